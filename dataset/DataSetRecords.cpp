@@ -503,10 +503,15 @@ void TClientDataSet::AppendTextRecords(std::span<const std::string_view> values)
                 row[f] = RowValue{indNull, 0, nullptr};
                 continue;
             }
+            // A text that fits is given whole: the cursor ends it at its first NUL. One that
+            // does not is cut here, after its NUL, so that no double-byte character is split.
             std::size_t n = text[f].size();
-            const void* nul = n == 0 ? nullptr : std::memchr(text[f].data(), 0, n);
-            if (nul) n = static_cast<std::size_t>(static_cast<const char*>(nul) - text[f].data());
-            if (n > sizes[f]) n = ansiCutLength(text[f].substr(0, n), sizes[f]);
+            if (n > sizes[f]) {
+                const void* nul = std::memchr(text[f].data(), 0, n);
+                if (nul)
+                    n = static_cast<std::size_t>(static_cast<const char*>(nul) - text[f].data());
+                if (n > sizes[f]) n = ansiCutLength(text[f].substr(0, n), sizes[f]);
+            }
             row[f] = RowValue{indValue, static_cast<std::int32_t>(n),
                               reinterpret_cast<const unsigned char*>(text[f].data())};
         }

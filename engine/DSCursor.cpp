@@ -1,6 +1,7 @@
 #include "engine/DSCursor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -28,6 +29,24 @@ DBResult storeDecimal(unsigned char* dst, std::size_t length, const unsigned cha
     std::memset(dst, 0, length);
     std::memcpy(dst, exchange, kept);
     return DBIERR_NONE;
+}
+
+// The bytes before the first zero byte among the first n, as strnlen: eight bytes at a time
+// (a word holds a zero byte when subtracting one from each byte borrows into a high bit that
+// was clear), inline because a row's texts are short.
+std::size_t lengthBeforeZero(const unsigned char* p, std::size_t n) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + k, sizeof word);
+        if ((word - kOnes) & ~word & kHighBits) break;
+    }
+    for (; k < n; ++k) {
+        if (p[k] == 0) return k;
+    }
+    return n;
 }
 
 }  // namespace
@@ -504,14 +523,7 @@ DBResult DSCursor::valuesFromRow(const RowValue* values, int autoInc) {
         } else if (f.iFldType == fldZSTRING) {
             const std::size_t room = f.iFldLen > 0 ? static_cast<std::size_t>(f.iFldLen) - 1 : 0;
             std::size_t n = std::min(room, static_cast<std::size_t>(std::max(value.length, 0)));
-            if (value.data == nullptr) n = 0;
-            // Up to the first zero byte, as strnlen: a short loop for the short texts of a row.
-            for (std::size_t k = 0; k < n; ++k) {
-                if (value.data[k] == 0) {
-                    n = k;
-                    break;
-                }
-            }
+            n = value.data == nullptr ? 0 : lengthBeforeZero(value.data, n);
             if (trimBlanks)
                 while (n > 0 && value.data[n - 1] == ' ') --n;
             value.length = static_cast<std::int32_t>(n);

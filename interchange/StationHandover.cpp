@@ -124,6 +124,11 @@ StationBatch* StationHandover::nextFull() {
     return batch;
 }
 
+bool StationHandover::fullOrFinished() {
+    std::lock_guard lock(FLock);
+    return FFinished || !FFull.empty();
+}
+
 void StationHandover::giveBack(StationBatch& batch) {
     {
         std::lock_guard lock(FLock);

@@ -103,6 +103,8 @@ class StationHandover {
     // Table side: the next filled batch, waiting for it; null once the reading side has
     // finished and every batch it handed over was taken.
     StationBatch* nextFull();
+    // Table side: true when nextFull() would answer without waiting.
+    bool fullOrFinished();
     // Table side: the batch, emptied, goes back to the reading side.
     void giveBack(StationBatch& batch);
     // Table side: ends the handover; the reading side's next call throws ImportStopped.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 #include "dataset/ClientDataSet.h"
@@ -131,19 +132,66 @@ namespace {
 // Thrown on the reading side when the text it reads turns out not to be UTF-8.
 struct NotUtf8Text {};
 
+// The check that a text read as UTF-8 before it is known to be is UTF-8, in parts taken in turn
+// by whichever thread has the time: the reading thread before it hands over each batch and at
+// the end, the table thread while it waits for a batch.
+class Utf8Check {
+  public:
+    enum class Outcome { Checked, NoneLeft, NotUtf8 };
+
+    explicit Utf8Check(std::string_view text)
+        : FRest(text), FStep(std::max<std::size_t>(kMinStep, text.size() / 64)) {}
+
+    // Checks the next part of the text, a few bytes more than the step so that no character is
+    // cut; NotUtf8 once any part was found not to be UTF-8.
+    Outcome checkNext() {
+        std::string_view part;
+        {
+            std::lock_guard lock(FLock);
+            if (FFailed) return Outcome::NotUtf8;
+            if (FRest.empty()) return Outcome::NoneLeft;
+            std::size_t end = std::min(FStep, FRest.size());
+            while (end < FRest.size() && (static_cast<unsigned char>(FRest[end]) & 0xC0) == 0x80)
+                ++end;
+            part = FRest.substr(0, end);
+            FRest.remove_prefix(end);
+        }
+        if (isWellFormedUtf8Text(part)) return Outcome::Checked;
+        std::lock_guard lock(FLock);
+        FFailed = true;
+        return Outcome::NotUtf8;
+    }
+    // Checks what is left: false when the text is not UTF-8 (parts the other thread is still
+    // checking included only once it has ended).
+    bool checkRest() {
+        Outcome outcome;
+        while ((outcome = checkNext()) == Outcome::Checked) {
+        }
+        return outcome == Outcome::NoneLeft;
+    }
+    bool failed() {
+        std::lock_guard lock(FLock);
+        return FFailed;
+    }
+
+  private:
+    static constexpr std::size_t kMinStep = 64 * 1024;
+    std::mutex FLock;
+    std::string_view FRest;  // not yet taken by either thread
+    const std::size_t FStep;
+    bool FFailed = false;
+};
+
 // The reading thread's side of a file import: each entry read is converted, and those the rules
 // take go to the table thread in batches of the progress step, in the compact form of a
 // StationBatch, with the key their duplicate test needs.
-// A text whose encoding is not yet known is read as UTF-8 while this side checks it, a part
-// before each batch goes over and the rest at the end (the table thread has the more work, so
-// the check is done here); NotUtf8Text stops the reading where it fails.
+// A text whose encoding is not yet known is read as UTF-8 while it is checked, a part before
+// each batch goes over and the rest at the end (the table thread checks parts too while it
+// waits); NotUtf8Text stops the reading where it fails.
 class ReadingSide final : public PlaylistEntrySink {
   public:
-    ReadingSide(StationHandover& handover, std::string_view unchecked)
-        : FHandover(handover),
-          FBatch(&handover.emptyBatch()),
-          FUnchecked(unchecked),
-          FCheckStep(std::max<std::size_t>(kMinCheckStep, unchecked.size() / 64)) {}
+    ReadingSide(StationHandover& handover, Utf8Check& check)
+        : FHandover(handover), FBatch(&handover.emptyBatch()), FCheck(check) {}
 
     void take(const StationEntry& entry) override {
         ++FReport.entries;
@@ -165,7 +213,7 @@ class ReadingSide final : public PlaylistEntrySink {
                 break;  // not a rule of its own: the table side finds those
         }
         if (FReport.entries % kImportProgressStep == 0) {
-            checkSome(FCheckStep);
+            if (FCheck.checkNext() == Utf8Check::Outcome::NotUtf8) throw NotUtf8Text{};
             handOver();
         }
     }
@@ -177,7 +225,9 @@ class ReadingSide final : public PlaylistEntrySink {
         return std::move(FReport);
     }
     // Checks what is left of the text (when the reading stops early).
-    void checkRest() { checkSome(FUnchecked.size()); }
+    void checkRest() {
+        if (!FCheck.checkRest()) throw NotUtf8Text{};
+    }
 
   private:
     void add() {
@@ -188,7 +238,7 @@ class ReadingSide final : public PlaylistEntrySink {
         batch.keyEnds.push_back(static_cast<std::uint32_t>(batch.keys.size()));
         batch.keyHashes.push_back(DuplicateAddressIndex::keyHash(FKey));
         for (const std::u16string& value : values) {
-            batch.values += value;
+            if (!value.empty()) batch.values += value;  // half of them are
             batch.valueEnds.push_back(static_cast<std::uint32_t>(batch.values.size()));
         }
         batch.notes.push_back(static_cast<std::uint8_t>(
@@ -196,16 +246,6 @@ class ReadingSide final : public PlaylistEntrySink {
             (FConverted.homepageDropped ? StationBatch::kHomepageDropped : 0)));
         if (FConverted.nameCut) batch.cutNames.push_back(values[kName]);
         ++batch.count;
-    }
-    // Checks the next `bytes` of the text, or a few more so that no character is cut.
-    void checkSome(std::size_t bytes) {
-        if (FUnchecked.empty()) return;
-        std::size_t end = std::min(bytes, FUnchecked.size());
-        while (end < FUnchecked.size() &&
-               (static_cast<unsigned char>(FUnchecked[end]) & 0xC0) == 0x80)
-            ++end;
-        if (!isWellFormedUtf8Text(FUnchecked.substr(0, end))) throw NotUtf8Text{};
-        FUnchecked.remove_prefix(end);
     }
     void handOver() {
         FBatch->entriesDone = FReport.entries;
@@ -216,11 +256,9 @@ class ReadingSide final : public PlaylistEntrySink {
     const std::size_t kAddress =
         static_cast<std::size_t>(stationFieldIndex(StationFieldName::Address));
     const std::size_t kName = static_cast<std::size_t>(stationFieldIndex(StationFieldName::Name));
-    static constexpr std::size_t kMinCheckStep = 64 * 1024;
     StationHandover& FHandover;
     StationBatch* FBatch;
-    std::string_view FUnchecked;  // the part of the text not yet checked to be UTF-8
-    const std::size_t FCheckStep;
+    Utf8Check& FCheck;
     EntryConversion FConverted;
     std::u16string FKey;
     ImportReport FReport;
@@ -274,12 +312,13 @@ bool runImport(TClientDataSet& table, PlaylistFormat format, std::string_view te
                std::string_view unchecked, DuplicateAddressIndex& addresses,
                const ImportProgress& progress, PlaylistImport& result) {
     StationHandover handover;
+    Utf8Check check(unchecked);
     std::exception_ptr readingFailure;
     bool notUtf8 = false;
     std::thread reading([&] {
         pthread_setname_np(pthread_self(), "list reading");  // seen in a profiler or debugger
         try {
-            ReadingSide side(handover, unchecked);
+            ReadingSide side(handover, check);
             result.reading.error = readPlaylistText(format, text, side);
             if (result.reading.ok()) {
                 result.report = side.finish();
@@ -297,7 +336,18 @@ bool runImport(TClientDataSet& table, PlaylistFormat format, std::string_view te
     TableSide side(table, addresses);
     try {
         std::size_t reported = 0;
-        while (StationBatch* batch = handover.nextFull()) {
+        for (;;) {
+            // Parts of the text are checked while no batch is there to take.
+            Utf8Check::Outcome checked = Utf8Check::Outcome::Checked;
+            while (!handover.fullOrFinished() &&
+                   (checked = check.checkNext()) == Utf8Check::Outcome::Checked) {
+            }
+            if (checked == Utf8Check::Outcome::NotUtf8) {
+                handover.stop();
+                break;
+            }
+            StationBatch* batch = handover.nextFull();
+            if (batch == nullptr) break;
             // The table is whole again after each batch, before the window's events run.
             side.append(*batch);
             const std::size_t done = batch->entriesDone;
@@ -314,7 +364,7 @@ bool runImport(TClientDataSet& table, PlaylistFormat format, std::string_view te
     }
     reading.join();
     if (readingFailure) std::rethrow_exception(readingFailure);
-    if (notUtf8) return false;
+    if (notUtf8 || check.failed()) return false;
     result.report += side.report();
     return true;
 }

@@ -250,6 +250,7 @@ TEST_F(RecordOperations, AppendTextRecordsIsAppendRecordsOfTheNarrowTexts) {
         unicodeToAnsi(u"a" + std::u16string(10, u'中')),  // 21 bytes
         "trailing  ",
         std::string("na\0me", 6),
+        std::string("blank \0then", 11),
         "",
         unicodeToAnsi(u"末")};
     const auto texts = [&](bool withInterval) {
@@ -287,7 +288,7 @@ TEST_F(RecordOperations, AppendTextRecordsIsAppendRecordsOfTheNarrowTexts) {
         viaFields.AppendRecords(narrow(all));
 
         EXPECT_EQ(direct.RecNo(), viaFields.RecNo());
-        EXPECT_EQ(direct.RecordCount(), 7);
+        EXPECT_EQ(direct.RecordCount(), 8);
         EXPECT_EQ(direct.ChangeCount(), viaFields.ChangeCount());
         EXPECT_EQ(direct.State(), dsBrowse);
         EXPECT_EQ(direct.Eof(), viaFields.Eof());
@@ -307,7 +308,7 @@ TEST_F(RecordOperations, AppendTextRecordsIsAppendRecordsOfTheNarrowTexts) {
     ds.AfterPost = [&posts](TClientDataSet&) { ++posts; };
     const std::vector<std::string> all = texts(false);
     ds.AppendTextRecords(std::vector<std::string_view>(all.begin(), all.end()));
-    EXPECT_EQ(posts, 6);
+    EXPECT_EQ(posts, 7);
     ds.AfterPost = nullptr;
 
     EXPECT_EQ(errorOf([&] {

@@ -122,6 +122,14 @@ TEST_F(PlaylistFileImport, ListsInOtherEncodingsArriveOnce) {
                      std::to_string(i) + "/live.mp3\n";
     }
     lateCp936 += unicodeToAnsi(u"#EXTINF:-1,电台2999\nhttp://radio.example/2999/live.mp3\n");
+    // Code page 936 only in a comment halfway, which the reader passes over: only the check of
+    // the whole text, whichever thread makes it, finds it.
+    std::string commentCp936 = "#EXTM3U\n";
+    for (int i = 0; i < 3000; ++i) {
+        if (i == 1500) commentCp936 += unicodeToAnsi(u"# 下面是日本的电台\n");
+        commentCp936 += "#EXTINF:-1,radio" + std::to_string(i) + "\nhttp://radio.example/" +
+                        std::to_string(i) + "/live.mp3\n";
+    }
     struct Case {
         const char* name;
         std::string bytes;
@@ -132,7 +140,8 @@ TEST_F(PlaylistFileImport, ListsInOtherEncodingsArriveOnce) {
     for (const Case& c :
          {Case{"gbk.m3u", cp936, TextEncoding::CodePage936, 1200, "电台1199"},
           Case{"utf16.m3u", utf16, TextEncoding::Utf16LittleEndian, 1200, "电台1199"},
-          Case{"late-gbk.m3u", lateCp936, TextEncoding::CodePage936, 3000, "电台2999"}}) {
+          Case{"late-gbk.m3u", lateCp936, TextEncoding::CodePage936, 3000, "电台2999"},
+          Case{"comment-gbk.m3u", commentCp936, TextEncoding::CodePage936, 3000, "radio2999"}}) {
         SCOPED_TRACE(c.name);
         TClientDataSet fresh{u"ClientDataSet1"};
         defineStationFields(fresh.FieldDefs());
