@@ -55,7 +55,8 @@ void walkExtInf(std::string_view s, OnAttribute attribute, std::string_view* tit
 }
 
 // The information an #EXTINF (and #EXTGRP) line gives the address that follows it: views into
-// the text being read.
+// the text being read. Reset and filled where it stands, member by member, once an entry: a
+// whole new one copied in costs more than the rest of the line's reading.
 struct PendingInfo {
     bool present = false;
     std::string_view title;
@@ -64,6 +65,16 @@ struct PendingInfo {
     std::string_view country;
     std::string_view language;
     std::optional<bool> television;  // set when an attribute says radio or TV
+
+    void clear() {
+        present = false;
+        title = {};
+        tvgName = {};
+        group = {};
+        country = {};
+        language = {};
+        television.reset();
+    }
 };
 
 std::optional<bool> televisionFromType(std::string_view type) {
@@ -72,8 +83,8 @@ std::optional<bool> televisionFromType(std::string_view type) {
     return std::nullopt;
 }
 
-PendingInfo infoFromExtInf(std::string_view afterColon) {
-    PendingInfo info;
+void readExtInf(std::string_view afterColon, PendingInfo& info) {
+    info.clear();
     info.present = true;
     walkExtInf(
         afterColon,
@@ -94,7 +105,6 @@ PendingInfo infoFromExtInf(std::string_view afterColon) {
             }
         },
         &info.title);
-    return info;
 }
 
 void fillEntry(StationEntry& entry, const PendingInfo& info, std::string_view address) {
@@ -152,7 +162,7 @@ PlaylistError readM3u(std::string_view text, PlaylistEntrySink& sink) {
         if (++count > kMaxPlaylistEntries) return false;
         fillEntry(entry, pending, address);
         sink.take(entry);
-        pending = PendingInfo{};
+        pending.clear();
         pendingGroup = {};
         return true;
     };
@@ -164,7 +174,7 @@ PlaylistError readM3u(std::string_view text, PlaylistEntrySink& sink) {
         if (line.empty()) continue;
         if (line[0] == '#' && startsWithIgnoringAsciiCase(line, "#EXTINF:")) {
             if (pending.present && !emit({})) break;
-            pending = infoFromExtInf(line.substr(8));
+            readExtInf(line.substr(8), pending);
         } else if (line[0] == '#' && startsWithIgnoringAsciiCase(line, "#EXTGRP:")) {
             pendingGroup = trimmedBytes(line.substr(8));
         } else if (line.starts_with('#')) {
