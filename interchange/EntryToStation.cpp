@@ -42,10 +42,9 @@ bool isAscii(std::u16string_view text) {
     return true;
 }
 
-// True when a text field of `size` bytes keeps the whole text: it fits, and it holds no NUL
-// (the field keeps the text up to its first NUL).
+// True when a text field of `size` bytes keeps the whole of a single-line text (one without
+// control characters, so without the NUL the field would end it at).
 bool fitsField(std::u16string_view text, std::size_t size) {
-    if (text.find(u'\0') != std::u16string_view::npos) return false;
     // No code unit takes more than two bytes in code page 936 (a surrogate pair takes one, "?"),
     // so a short text fits without being converted.
     if (text.size() * 2 <= size) return true;
@@ -68,11 +67,15 @@ bool representableInCodePage(std::u16string_view text) {
 
 SkipReason addressFault(std::u16string_view address) {
     if (address.empty()) return SkipReason::NoAddress;
-    if (hasControlCharacter(address) || !hasStreamMarker(address) ||
-        !representableInCodePage(address)) {
+    bool ascii = true;  // control characters and ASCII in one pass: addresses are long
+    for (const char16_t c : address) {
+        if (c < 0x20) return SkipReason::InvalidAddress;
+        if (c >= 0x80) ascii = false;
+    }
+    if (!hasStreamMarker(address) || (!ascii && !representableInCodePage(address))) {
         return SkipReason::InvalidAddress;
     }
-    const std::size_t bytes = isAscii(address) ? address.size() : unicodeToAnsi(address).size();
+    const std::size_t bytes = ascii ? address.size() : unicodeToAnsi(address).size();
     if (bytes > fieldSize(StationFieldName::Address)) {
         return SkipReason::AddressTooLong;
     }
