@@ -89,19 +89,36 @@ void readExtInf(std::string_view afterColon, PendingInfo& info) {
     walkExtInf(
         afterColon,
         [&info](std::string_view name, std::string_view value) {
-            if (equalsIgnoringAsciiCase(name, "tvg-name")) {
-                info.tvgName = value;
-            } else if (equalsIgnoringAsciiCase(name, "group-title")) {
-                info.group = value;
-            } else if (equalsIgnoringAsciiCase(name, "tvg-country")) {
-                info.country = value;
-            } else if (equalsIgnoringAsciiCase(name, "tvg-language")) {
-                info.language = value;
-            } else if (equalsIgnoringAsciiCase(name, "tvg-type") ||
-                       equalsIgnoringAsciiCase(name, "type")) {
+            // By length first: a line has several attributes and each is one of few names.
+            const auto is = [name](std::string_view known) {
+                return equalsIgnoringAsciiCase(name, known);
+            };
+            switch (name.size()) {
+                case 8:
+                    if (is("tvg-name")) {
+                        info.tvgName = value;
+                        return;
+                    }
+                    break;
+                case 11:
+                    if (is("group-title")) {
+                        info.group = value;
+                    } else if (is("tvg-country")) {
+                        info.country = value;
+                    }
+                    return;
+                case 12:
+                    if (is("tvg-language")) info.language = value;
+                    return;
+                case 5:
+                    if (is("radio") && equalsIgnoringAsciiCase(trimmedBytes(value), "true"))
+                        info.television = false;
+                    return;
+                default:
+                    break;
+            }
+            if (is("tvg-type") || is("type")) {
                 if (const auto tv = televisionFromType(value)) info.television = tv;
-            } else if (equalsIgnoringAsciiCase(name, "radio")) {
-                if (equalsIgnoringAsciiCase(trimmedBytes(value), "true")) info.television = false;
             }
         },
         &info.title);

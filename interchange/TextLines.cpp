@@ -58,6 +58,16 @@ void assignUtf8Text(std::u16string& out, std::string_view text) {
     const std::size_t n = text.size();
     std::size_t used = 0;
     for (std::size_t i = 0; i < n;) {
+        // Eight ASCII bytes at a time (an address, a country code), widened as they are.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, sizeof word);
+            if (word & 0x8080808080808080ULL) break;
+            for (std::size_t k = 0; k < 8; ++k) out[used + k] = s[i + k];
+            used += 8;
+            i += 8;
+        }
+        if (i == n) break;
         const unsigned char b = s[i];
         if (b < 0x80) {
             out[used++] = b;
