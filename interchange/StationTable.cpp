@@ -161,8 +161,9 @@ class Utf8Check {
         FFailed = true;
         return Outcome::NotUtf8;
     }
-    // Checks what is left: false when the text is not UTF-8 (parts the other thread is still
-    // checking included only once it has ended).
+    // Checks every part not yet taken: false when the text is not UTF-8. True does not speak
+    // for a part the other thread took and is still checking: once both threads have ended,
+    // failed() has the answer for the whole text.
     bool checkRest() {
         Outcome outcome;
         while ((outcome = checkNext()) == Outcome::Checked) {
