@@ -99,7 +99,7 @@ TEST_F(PlaylistFileImport, StationsArriveInOrderWithTheirOwnValues) {
     EXPECT_EQ(value(1583, StationFieldName::Name), "台1598");
 }
 
-// A list that is not plain UTF-8 is found so before any of its stations reaches the table, and is
+// A list that is not plain UTF-8 is found so (the stations of it already appended are undone),
 // decoded and read again: each station arrives once, with its text decoded.
 TEST_F(PlaylistFileImport, ListsInOtherEncodingsArriveOnce) {
     std::string cp936 = "#EXTM3U\n";
