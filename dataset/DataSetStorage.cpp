@@ -13,10 +13,6 @@
 #include "platform/Unicode.h"
 
 namespace {
-// Loading holds the file's bytes, the record store and the change log at once: about 6.5 bytes
-// of memory per byte of a station file, measured.
-constexpr std::uint64_t kLoadMemoryPerFileByte = 7;
-
 std::uint32_t streamModeOf(TDataPacketFormat format) {
     switch (format) {
         case dfXML:
@@ -217,7 +213,8 @@ void TClientDataSet::LoadFromFile(const std::u16string& fileName) {
     const std::u16string name = fileName.empty() ? FFileName : fileName;
     // A file larger than a packet can be, or than the memory loading it takes, is refused
     // before the open table is closed.
-    if (FileResult size = checkFileReadSize(name, kMaxPacketFileBytes, kLoadMemoryPerFileByte);
+    if (FileResult size =
+            checkFileReadSize(name, kMaxPacketFileBytes, kLoadMemoryPerPacketFileByte);
         !size)
         throw EFOpenError(
             formatMessage(u"Cannot open file \"%s\". %s", {expandFileName(name), size.message()}));

@@ -9,7 +9,16 @@
 
 #include "platform/Unicode.h"
 
+namespace {
+std::optional<std::uint64_t> gAvailableMemoryOverride;
+}  // namespace
+
+void setAvailableMemoryOverride(std::optional<std::uint64_t> bytes) {
+    gAvailableMemoryOverride = bytes;
+}
+
 std::uint64_t availableMemoryBytes() {
+    if (gAvailableMemoryOverride) return *gAvailableMemoryOverride;
     std::ifstream meminfo("/proc/meminfo");
     std::string key, unit;
     std::uint64_t value = 0, available = 0;
@@ -36,7 +45,8 @@ FileResult checkFileReadSize(std::u16string_view path, std::uint64_t maxBytes,
     struct stat st {};
     if (::stat(utf16ToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileResult();
     const auto size = static_cast<std::uint64_t>(st.st_size);
-    // The free memory is read only for a file large enough to matter.
-    if (size <= maxBytes && size < (std::uint64_t{64} << 20)) return FileResult();
+    // The system's free memory is read only for a file large enough to matter.
+    if (size <= maxBytes && size < (std::uint64_t{64} << 20) && !gAvailableMemoryOverride)
+        return FileResult();
     return checkReadSize(size, maxBytes, memoryPerByte, availableMemoryBytes());
 }

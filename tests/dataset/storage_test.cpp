@@ -11,6 +11,7 @@
 #include "dataset/Exceptions.h"
 #include "dataset/FieldDescriptors.h"
 #include "dataset/Streams.h"
+#include "platform/ReadSizeLimits.h"
 #include "platform/Unicode.h"
 #include "tests/dataset/StationDataSet.h"
 
@@ -245,6 +246,32 @@ TEST_F(Storage, AFileLargerThanAPacketIsRefusedAndTheTableStaysOpen) {
               "Cannot open file \"" + huge.string() + "\". File too large");
     EXPECT_TRUE(ds.Active());
     EXPECT_EQ(names(ds), (std::vector<std::string>{"A", "B"}));
+}
+
+// A file is loaded when the free memory holds kLoadMemoryPerPacketFileByte times its size, and
+// refused one byte of memory short of that, before the open table is closed.
+TEST_F(Storage, AFileIsLoadedUpToTheMemoryItNeedsAndRefusedBeyond) {
+    addStations({u"A", u"B"});
+    const fs::path file = dir / "stations.cds";
+    ds.SaveToFile(u16(file));
+    const std::uint64_t needed = fs::file_size(file) * kLoadMemoryPerPacketFileByte;
+    struct RestoreMemory {
+        ~RestoreMemory() { setAvailableMemoryOverride(std::nullopt); }
+    } restore;
+
+    TClientDataSet other(u"ClientDataSet1");
+    addStationFieldDefs(other);
+    other.CreateDataSet();
+    other.AppendRecord(station(u"kept"));
+    setAvailableMemoryOverride(needed - 1);
+    EXPECT_EQ(errorOf([&] { other.LoadFromFile(u16(file)); }),
+              "Cannot open file \"" + file.string() + "\". Cannot allocate memory");
+    EXPECT_TRUE(other.Active());
+    EXPECT_EQ(names(other), (std::vector<std::string>{"kept"}));
+
+    setAvailableMemoryOverride(needed);
+    other.LoadFromFile(u16(file));
+    EXPECT_EQ(names(other), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(Storage, SaveToFileOfAClosedDatasetWritesNothing) {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,12 +69,20 @@ Bytes stationPacket() {
     return out;
 }
 
-struct Fixture {
+// A kept packet: the generated station table (no file) or a file of the fuzz corpus or of the
+// test fixtures. The bytes are read in the test, so that each packet is a test of its own that
+// ctest can run beside the others.
+struct KeptPacket {
     std::string name;
-    Bytes bytes;
+    fs::path file;       // empty for the generated station table
     bool wellFormed;     // loads as it is, and no shorter prefix of it loads
     bool mutate = true;  // its prefixes and bit flips are tried too
 };
+
+// The packet's name stands for it in test output (and in the test names ctest shows).
+void PrintTo(const KeptPacket& packet, std::ostream* out) {
+    *out << packet.name;
+}
 
 // Two findings whose damage asks for the most the engine allows (65 535 expanded fields,
 // records of 60 000 bytes): each damaged copy of them takes seconds to refuse, so they are tried
@@ -82,63 +92,83 @@ bool tooSlowToMutate(const std::string& name) {
            name == "regression_wide_record_reservation.cds";
 }
 
-std::vector<Fixture> fixtures() {
+std::vector<KeptPacket> keptPackets() {
     const fs::path fixtureDir(ROVENA_FIXTURES_DIR);
     const fs::path corpus = fixtureDir / ".." / ".." / "fuzz" / "corpus" / "append_packet_fuzz";
     const std::vector<std::string> wellFormed = {"worked_example.cds", "empty_station_table.cds",
                                                  "stations.cds", "pending_changes.cds"};
-    std::vector<Fixture> out;
-    out.push_back({"engine-written station table", stationPacket(), true});
+    std::vector<KeptPacket> out;
+    out.push_back({"engine-written station table", {}, true});
     for (const fs::path& folder : {corpus, fixtureDir}) {
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-            if (!entry.is_regular_file()) continue;
-            const std::string name = entry.path().filename().string();
+        std::vector<fs::path> files;
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
+            if (it->is_regular_file()) files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end());  // the same test names in every run
+        for (const fs::path& file : files) {
+            const std::string name = file.filename().string();
             const bool seen = std::any_of(out.begin(), out.end(),
-                                          [&name](const Fixture& f) { return f.name == name; });
+                                          [&name](const KeptPacket& p) { return p.name == name; });
             if (seen) continue;  // the same finding kept in both folders
             const bool formed =
                 std::find(wellFormed.begin(), wellFormed.end(), name) != wellFormed.end();
-            out.push_back({name, readFile(entry.path()), formed, !tooSlowToMutate(name)});
+            out.push_back({name, file, formed, !tooSlowToMutate(name)});
         }
     }
     return out;
 }
 
-TEST(DamagedPackets, EveryPrefixAndBitFlipOfEveryKeptPacketLoadsOrFailsCleanly) {
-    const std::vector<Fixture> all = fixtures();
-    ASSERT_GE(all.size(), 15u);  // the generated table, the corpus, the test fixtures
-    for (const Fixture& f : all) {
-        SCOPED_TRACE(f.name);
-        ASSERT_FALSE(f.bytes.empty());
-        bool loaded = false;
-        EXPECT_EQ(checkLoadsOrFails(f.bytes, &loaded), "");
-        if (f.wellFormed) {
-            EXPECT_TRUE(loaded);
-            // A well-formed packet streams back to itself.
-            Bytes out;
-            ASSERT_TRUE(loadAndStream(f.bytes, &out));
-            EXPECT_EQ(out, f.bytes);
-        }
+// "stations.xml" -> "stations_xml": a test name of letters, digits and underscores.
+std::string testNameOf(const testing::TestParamInfo<KeptPacket>& info) {
+    std::string name = info.param.name;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
 
-        if (!f.mutate) continue;
-        std::size_t prefixesLoaded = 0;
-        for (std::size_t n = 0; n < f.bytes.size(); ++n) {
-            const Bytes prefix(f.bytes.begin(), f.bytes.begin() + static_cast<long>(n));
-            const std::string problem = checkLoadsOrFails(prefix, &loaded);
-            ASSERT_EQ(problem, "") << "prefix of " << n << " bytes";
-            if (loaded) ++prefixesLoaded;
-        }
-        if (f.wellFormed) {
-            EXPECT_EQ(prefixesLoaded, 0u);
-        }
+TEST(DamagedPacketFixtures, EveryKeptPacketIsTried) {
+    EXPECT_GE(keptPackets().size(), 15u);  // the generated table, the corpus, the test fixtures
+}
 
-        for (std::size_t bit = 0; bit < f.bytes.size() * 8; ++bit) {
-            Bytes flipped = f.bytes;
-            flipped[bit / 8] ^= static_cast<unsigned char>(1u << (bit % 8));
-            const std::string problem = checkLoadsOrFails(flipped, &loaded);
-            ASSERT_EQ(problem, "") << "bit " << bit << " flipped";
-        }
+class DamagedPackets : public testing::TestWithParam<KeptPacket> {};
+
+TEST_P(DamagedPackets, EveryPrefixAndBitFlipLoadsOrFailsCleanly) {
+    const KeptPacket& p = GetParam();
+    const Bytes bytes = p.file.empty() ? stationPacket() : readFile(p.file);
+    ASSERT_FALSE(bytes.empty());
+    bool loaded = false;
+    EXPECT_EQ(checkLoadsOrFails(bytes, &loaded), "");
+    if (p.wellFormed) {
+        EXPECT_TRUE(loaded);
+        // A well-formed packet streams back to itself.
+        Bytes out;
+        ASSERT_TRUE(loadAndStream(bytes, &out));
+        EXPECT_EQ(out, bytes);
+    }
+
+    if (!p.mutate) return;
+    std::size_t prefixesLoaded = 0;
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        const Bytes prefix(bytes.begin(), bytes.begin() + static_cast<long>(n));
+        const std::string problem = checkLoadsOrFails(prefix, &loaded);
+        ASSERT_EQ(problem, "") << "prefix of " << n << " bytes";
+        if (loaded) ++prefixesLoaded;
+    }
+    if (p.wellFormed) {
+        EXPECT_EQ(prefixesLoaded, 0u);
+    }
+
+    for (std::size_t bit = 0; bit < bytes.size() * 8; ++bit) {
+        Bytes flipped = bytes;
+        flipped[bit / 8] ^= static_cast<unsigned char>(1u << (bit % 8));
+        const std::string problem = checkLoadsOrFails(flipped, &loaded);
+        ASSERT_EQ(problem, "") << "bit " << bit << " flipped";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptPackets, DamagedPackets, testing::ValuesIn(keptPackets()), testNameOf);
 
 }  // namespace
