@@ -5,6 +5,7 @@
 #include "dataset/ClientDataSet.h"
 #include "dataset/Exceptions.h"
 #include "dataset/Streams.h"
+#include "packet/PacketHeader.h"
 #include "packet/StreamMode.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFileWriter.h"
@@ -13,6 +14,14 @@
 #include "platform/Unicode.h"
 
 namespace {
+// The memory a load takes, by the form the file's first bytes show: a binary packet's header,
+// or anything else, which goes to the XML reader.
+std::uint64_t loadMemoryPerFileByte(std::span<const std::uint8_t> head) {
+    PacketHeader header;
+    return decodePacketHeader(head, &header) ? kLoadMemoryPerBinaryPacketByte
+                                             : kLoadMemoryPerXmlPacketByte;
+}
+
 std::uint32_t streamModeOf(TDataPacketFormat format) {
     switch (format) {
         case dfXML:
@@ -214,7 +223,7 @@ void TClientDataSet::LoadFromFile(const std::u16string& fileName) {
     // A file larger than a packet can be, or than the memory loading it takes, is refused
     // before the open table is closed.
     if (FileResult size =
-            checkFileReadSize(name, kMaxPacketFileBytes, kLoadMemoryPerPacketFileByte);
+            checkFileReadSize(name, kMaxPacketFileBytes, kPacketHeaderSize, loadMemoryPerFileByte);
         !size)
         throw EFOpenError(
             formatMessage(u"Cannot open file \"%s\". %s", {expandFileName(name), size.message()}));

@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/Unicode.h"
 
@@ -40,13 +42,39 @@ FileResult checkReadSize(std::uint64_t size, std::uint64_t maxBytes, std::uint64
     return FileResult();
 }
 
+namespace {
+// The size of the regular file at `path`; nothing for what cannot be looked at or is no
+// regular file (a pipe's "size" says nothing, and reading its head could wait for ever).
+std::optional<std::uint64_t> regularFileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+// Whether the memory needs a look for a file of `size` bytes: the system's free memory is read
+// only for a file large enough to matter.
+bool memoryMatters(std::uint64_t size, std::uint64_t maxBytes) {
+    return size > maxBytes || size >= (std::uint64_t{64} << 20) || gAvailableMemoryOverride;
+}
+}  // namespace
+
 FileResult checkFileReadSize(std::u16string_view path, std::uint64_t maxBytes,
                              std::uint64_t memoryPerByte) {
-    struct stat st {};
-    if (::stat(utf16ToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileResult();
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    // The system's free memory is read only for a file large enough to matter.
-    if (size <= maxBytes && size < (std::uint64_t{64} << 20) && !gAvailableMemoryOverride)
-        return FileResult();
-    return checkReadSize(size, maxBytes, memoryPerByte, availableMemoryBytes());
+    const auto size = regularFileSize(utf16ToUtf8(path));
+    if (!size || !memoryMatters(*size, maxBytes)) return FileResult();
+    return checkReadSize(*size, maxBytes, memoryPerByte, availableMemoryBytes());
+}
+
+FileResult checkFileReadSize(
+    std::u16string_view path, std::uint64_t maxBytes, std::size_t headBytes,
+    const std::function<std::uint64_t(std::span<const std::uint8_t> head)>& memoryPerByte) {
+    const std::string name = utf16ToUtf8(path);
+    const auto size = regularFileSize(name);
+    if (!size || !memoryMatters(*size, maxBytes)) return FileResult();
+    if (*size > maxBytes) return FileResult(EFBIG);
+    std::vector<std::uint8_t> head(headBytes);
+    std::ifstream file(name, std::ios::binary);
+    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return checkReadSize(*size, maxBytes, memoryPerByte(head), availableMemoryBytes());
 }

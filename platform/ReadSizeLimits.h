@@ -3,8 +3,11 @@
 // would need more memory than the machine has free. Readers call this first, so such a file is
 // refused with a clear reason and nothing the user has is changed.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/FileResult.h"
@@ -12,15 +15,19 @@
 // The largest station file: a packet's sizes and offsets are 32-bit.
 inline constexpr std::uint64_t kMaxPacketFileBytes = 0xFFFFFFFFu;
 
-// Memory a load of a binary or XML packet file takes at its peak, per byte of the file: the
-// file's bytes, held as the packet while the table is built from it, plus the record store.
-// Loading a file of a million stations peaks at 2.3 times its size (bench_load, "peak memory of
-// LoadFromFile"). The estimate allows 3: the figure moves with the rows (short texts and null
-// values cost the store more per file byte than typical stations do) and with the allocator's
-// rounding, and refusing a file that would have fitted by a few percent costs less than a load
-// that runs out of memory half-way. A file that still needs more than this fails in the load
-// itself, with the engine's out-of-memory error, and the open table is already closed then.
-inline constexpr std::uint64_t kLoadMemoryPerPacketFileByte = 3;
+// Memory a load of a packet file takes at its peak, per byte of the file: the file's bytes,
+// held as the packet while the table is built from it, plus the record store, and for the XML
+// form the reader's own copies of the text. Measured peaks (resident growth of a load of
+// 300 000 stations; bench_load's "peak memory of LoadFromFile" gives the binary figure for a
+// million): binary 2.3 to 2.4 times the file's size, XML in UTF-8 3.3, XML in code page 936
+// 4.5 to 4.9 (its text is the densest per station). Each estimate allows a fifth to a quarter more
+// than its highest measurement, for rows unlike the measured ones (many empty texts cost the
+// store more per file byte) and for the allocator's rounding: a file refused that would just
+// have fitted costs the user less than a load that runs out of memory half-way, after the open
+// table was closed. Rows of nothing but null values can need more (two million of them peaked
+// at ten times their file's size); such a load fails in the engine with its out-of-memory error.
+inline constexpr std::uint64_t kLoadMemoryPerBinaryPacketByte = 3;
+inline constexpr std::uint64_t kLoadMemoryPerXmlPacketByte = 6;
 
 // Free memory as the system counts it (available memory plus free swap); the largest value
 // when it cannot be told. A figure set by setAvailableMemoryOverride is answered instead.
@@ -41,3 +48,9 @@ FileResult checkReadSize(std::uint64_t size, std::uint64_t maxBytes, std::uint64
 // passes: the read that follows reports why it cannot be opened.
 FileResult checkFileReadSize(std::u16string_view path, std::uint64_t maxBytes,
                              std::uint64_t memoryPerByte);
+
+// The same with the memory estimate chosen by the file's first `headBytes` bytes (fewer when
+// the file is shorter): `memoryPerByte` is asked only when the memory is looked at.
+FileResult checkFileReadSize(
+    std::u16string_view path, std::uint64_t maxBytes, std::size_t headBytes,
+    const std::function<std::uint64_t(std::span<const std::uint8_t> head)>& memoryPerByte);

@@ -248,30 +248,39 @@ TEST_F(Storage, AFileLargerThanAPacketIsRefusedAndTheTableStaysOpen) {
     EXPECT_EQ(names(ds), (std::vector<std::string>{"A", "B"}));
 }
 
-// A file is loaded when the free memory holds kLoadMemoryPerPacketFileByte times its size, and
-// refused one byte of memory short of that, before the open table is closed.
-TEST_F(Storage, AFileIsLoadedUpToTheMemoryItNeedsAndRefusedBeyond) {
+// A file is loaded when the free memory holds what a load of its form needs, and refused one
+// byte of memory short of that, before the open table is closed.
+TEST_F(Storage, AFileIsLoadedUpToTheMemoryItsFormNeedsAndRefusedBeyond) {
     addStations({u"A", u"B"});
-    const fs::path file = dir / "stations.cds";
-    ds.SaveToFile(u16(file));
-    const std::uint64_t needed = fs::file_size(file) * kLoadMemoryPerPacketFileByte;
     struct RestoreMemory {
         ~RestoreMemory() { setAvailableMemoryOverride(std::nullopt); }
     } restore;
+    const struct {
+        const char* name;
+        std::uint64_t memoryPerByte;
+    } forms[] = {{"stations.cds", kLoadMemoryPerBinaryPacketByte},
+                 {"stations.xml", kLoadMemoryPerXmlPacketByte}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const fs::path file = dir / form.name;
+        ds.SaveToFile(u16(file));
+        const std::uint64_t needed = fs::file_size(file) * form.memoryPerByte;
 
-    TClientDataSet other(u"ClientDataSet1");
-    addStationFieldDefs(other);
-    other.CreateDataSet();
-    other.AppendRecord(station(u"kept"));
-    setAvailableMemoryOverride(needed - 1);
-    EXPECT_EQ(errorOf([&] { other.LoadFromFile(u16(file)); }),
-              "Cannot open file \"" + file.string() + "\". Cannot allocate memory");
-    EXPECT_TRUE(other.Active());
-    EXPECT_EQ(names(other), (std::vector<std::string>{"kept"}));
+        TClientDataSet other(u"ClientDataSet1");
+        addStationFieldDefs(other);
+        other.CreateDataSet();
+        other.AppendRecord(station(u"kept"));
+        setAvailableMemoryOverride(needed - 1);
+        EXPECT_EQ(errorOf([&] { other.LoadFromFile(u16(file)); }),
+                  "Cannot open file \"" + file.string() + "\". Cannot allocate memory");
+        EXPECT_TRUE(other.Active());
+        EXPECT_EQ(names(other), (std::vector<std::string>{"kept"}));
 
-    setAvailableMemoryOverride(needed);
-    other.LoadFromFile(u16(file));
-    EXPECT_EQ(names(other), (std::vector<std::string>{"A", "B"}));
+        setAvailableMemoryOverride(needed);
+        other.LoadFromFile(u16(file));
+        EXPECT_EQ(names(other), (std::vector<std::string>{"A", "B"}));
+        setAvailableMemoryOverride(std::nullopt);
+    }
 }
 
 TEST_F(Storage, SaveToFileOfAClosedDatasetWritesNothing) {
