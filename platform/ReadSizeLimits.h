@@ -25,7 +25,7 @@ inline constexpr std::uint64_t kMaxPacketFileBytes = 0xFFFFFFFFu;
 // store more per file byte) and for the allocator's rounding: a file refused that would just
 // have fitted costs the user less than a load that runs out of memory half-way, after the open
 // table was closed. Rows of nothing but null values can need more (two million of them peaked
-// at ten times their file's size); such a load fails in the engine with its out-of-memory error.
+// at ten times their file's size); such a load is left to fail where the memory runs out.
 inline constexpr std::uint64_t kLoadMemoryPerBinaryPacketByte = 3;
 inline constexpr std::uint64_t kLoadMemoryPerXmlPacketByte = 6;
 
