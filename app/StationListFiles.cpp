@@ -135,15 +135,17 @@ void StationListFiles::exportChosenList() {
 // ---- Opening files ---------------------------------------------------------------------------
 
 void StationListFiles::openFiles(const QStringList& paths) {
-    FPendingFiles << paths;
+    // Each file keeps whether it came with others, also when it has to wait.
+    for (const QString& path : paths)
+        FPendingFiles.push_back({path.toStdU16String(), paths.size() > 1});
     // A handover that arrives while a long import lets the window's events run waits its turn.
     if (FOpeningFiles) return;
     FOpeningFiles = true;
-    const bool several = FPendingFiles.size() > 1;
-    while (!FPendingFiles.isEmpty()) {
-        const std::u16string path = FPendingFiles.takeFirst().toStdU16String();
+    while (!FPendingFiles.empty()) {
+        const HandedOverFile file = std::move(FPendingFiles.front());
+        FPendingFiles.pop_front();
         // One file's error is shown and the next file is opened all the same.
-        FErrorDisplay.run([this, &path, several] { openFile(path, several); });
+        FErrorDisplay.run([this, &file] { openFile(file.path, file.oneOfSeveral); });
     }
     FOpeningFiles = false;
 }

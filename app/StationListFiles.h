@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 class DefaultErrorDisplay;
@@ -64,7 +65,11 @@ class StationListFiles {
     MessageBoxService& FMessageBoxes;
     FileDialogService& FFileDialogs;
     DefaultErrorDisplay& FErrorDisplay;
+    struct HandedOverFile {
+        std::u16string path;
+        bool oneOfSeveral;  // handed over together with other files
+    };
     // Files handed over and not yet opened; true while openFiles works through them.
-    QStringList FPendingFiles;
+    std::deque<HandedOverFile> FPendingFiles;
     bool FOpeningFiles = false;
 };
