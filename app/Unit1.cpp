@@ -147,8 +147,7 @@ bool TForm1::recoverLeftStations() {
     // The working file already holds these stations; the table opens on them as if they had
     // just been added, and they still wait to be generated.
     openLeftStations(ClientDataSet1, left);
-    SpeedButton1->setEnabled(true);
-    FStationsChanged = true;
+    stationsAdded();
     return true;
 }
 
@@ -320,8 +319,7 @@ void TForm1::ToolButton6Click() {
         clearInputs();
         return;
     }
-    returnToShownStation(deleted);
-    LoadRecordIntoInputs();
+    showStation(deleted);
 }
 
 // ---- Bottom bar ------------------------------------------------------------------------------
@@ -559,6 +557,14 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!FStationListFiles.takeFileDrag(event)) QWidget::dragEnterEvent(event);
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    if (!FStationListFiles.takeFileDrag(event)) QWidget::dropEvent(event);
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (!watched->isWidgetType()) return QWidget::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
@@ -604,14 +610,6 @@ bool TForm1::confirmLeaving() {
                       MessageBoxIcon::Question, MessageBoxButtons::YesNo, false);
     question.defaultAnswer = MessageBoxAnswer::No;
     return FMessageBoxes.show(question) == MessageBoxAnswer::Yes;
-}
-
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!FStationListFiles.takeFileDrag(event)) QWidget::dragEnterEvent(event);
-}
-
-void TForm1::dropEvent(QDropEvent* event) {
-    if (!FStationListFiles.takeFileDrag(event)) QWidget::dropEvent(event);
 }
 
 void TForm1::returnToShownStation(std::int32_t position) {

@@ -155,10 +155,13 @@ class TForm1 : public QWidget, private StationListWindow {
     void setOutputFolder(const QString& folder);
     // The edit-mode switch is down: the inputs show the current station, and saving modifies it.
     bool inEditMode() const;
+
+    // Actions shared by several handlers.
     // Empties the station inputs and puts the focus in the first.
     void clearInputs();
     // Asks for the output folder; cancelling keeps the one there was.
     void chooseOutputFolder();
+    // Shows the output folder on the desktop.
     void openOutputFolder();
 
     // Settings file.
@@ -188,7 +191,7 @@ class TForm1 : public QWidget, private StationListWindow {
     // In edit mode, makes the station at `position` (or the last one, when fewer are left)
     // current again: the inputs show it, so browsing, modifying and deleting act on it.
     void returnToShownStation(std::int32_t position);
-    // What the station list files tell the window.
+    // What the station list files tell the window (recovery and delete use them too).
     QWidget& widget() override;
     void stationsAdded() override;
     void showStation(std::int32_t position) override;
