@@ -1,7 +1,10 @@
 #include "app/FormLayout.h"
 
+#include <QAction>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -29,6 +32,28 @@ QPushButton* barButton(QWidget* parent, const char* name, const QString& caption
     button->setAutoDefault(false);
     button->setIconSize(QSize(16, 16));
     return button;
+}
+
+// The right-click menus: importing on the entry page's inputs, exporting on the preview list.
+void createFileMenus(TForm1& form) {
+    form.PopupMenu1 = new QMenu(&form);
+    form.PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    form.ImportListItem = form.PopupMenu1->addAction(QStringLiteral("导入电台列表…"));
+    form.ImportListItem->setObjectName(QStringLiteral("ImportListItem"));
+    form.GroupBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(
+        form.GroupBox1, &QWidget::customContextMenuRequested, &form,
+        [&form](const QPoint& at) { form.PopupMenu1->popup(form.GroupBox1->mapToGlobal(at)); });
+
+    form.PopupMenu2 = new QMenu(&form);
+    form.PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    form.ExportListItem = form.PopupMenu2->addAction(QStringLiteral("导出为播放列表…"));
+    form.ExportListItem->setObjectName(QStringLiteral("ExportListItem"));
+    form.ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(form.ListView1, &QWidget::customContextMenuRequested, &form,
+                     [&form](const QPoint& at) {
+                         form.PopupMenu2->popup(form.ListView1->viewport()->mapToGlobal(at));
+                     });
 }
 
 }  // namespace
@@ -69,4 +94,6 @@ void createFrameControls(TForm1& form) {
     form.BitBtn3->setIcon(rightTriangleIcon());
     form.BitBtn3->setLayoutDirection(Qt::RightToLeft);  // picture right of the caption
     form.BitBtn4 = barButton(form.Panel2, "BitBtn4", QStringLiteral("退出"), 366);
+
+    createFileMenus(form);
 }

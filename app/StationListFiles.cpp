@@ -1,30 +1,24 @@
-// The window's part in station files and station lists: opening files handed to the window (the
-// command line, a drop on either page, the import menu), importing playlists, exporting the
-// table as a playlist, and the two right-click menus. Reading, converting and writing live in
-// interchange/; here the window asks, shows and runs the save sequence.
+#include "app/StationListFiles.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QMenu>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QProgressDialog>
-#include <QToolButton>
-#include <QTreeWidget>
 #include <QUrl>
+#include <QWidget>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <span>
+#include <vector>
 
-#include "app/Unit1.h"
-#include "app/WindowControls.h"
+#include "app/DefaultErrorDisplay.h"
 #include "app/WindowMessages.h"
+#include "dataset/ClientDataSet.h"
 #include "interchange/DuplicateAddressIndex.h"
 #include "interchange/EntryToStation.h"
 #include "interchange/PlaylistFormat.h"
@@ -98,32 +92,18 @@ std::u16string exportPath(std::u16string path, PlaylistFormat format) {
 
 }  // namespace
 
-// ---- Menus -----------------------------------------------------------------------------------
+StationListFiles::StationListFiles(StationListWindow& window, TClientDataSet& table,
+                                   MessageBoxService& messageBoxes, FileDialogService& fileDialogs,
+                                   DefaultErrorDisplay& errorDisplay)
+    : FWindow(window),
+      FTable(table),
+      FMessageBoxes(messageBoxes),
+      FFileDialogs(fileDialogs),
+      FErrorDisplay(errorDisplay) {}
 
-void TForm1::createFileMenus() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    ImportListItem = PopupMenu1->addAction(QStringLiteral("导入电台列表…"));
-    ImportListItem->setObjectName(QStringLiteral("ImportListItem"));
-    GroupBox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(GroupBox1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(GroupBox1->mapToGlobal(at)); });
-    connect(ImportListItem, &QAction::triggered, this,
-            [this] { handle(&TForm1::ImportListItemClick); });
+// ---- Import and export ----------------------------------------------------------------------
 
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    ExportListItem = PopupMenu2->addAction(QStringLiteral("导出为播放列表…"));
-    ExportListItem->setObjectName(QStringLiteral("ExportListItem"));
-    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu2->popup(ListView1->viewport()->mapToGlobal(at));
-    });
-    connect(ExportListItem, &QAction::triggered, this,
-            [this] { handle(&TForm1::ExportListItemClick); });
-}
-
-void TForm1::ImportListItemClick() {
+void StationListFiles::importChosenLists() {
     const std::vector<std::u16string> chosen = FFileDialogs.chooseFilesToOpen(
         u"导入电台列表", {{u"电台列表", utf8ToUtf16(playlistFileFilterPatterns())}});
     QStringList paths;
@@ -131,7 +111,7 @@ void TForm1::ImportListItemClick() {
     openFiles(paths);
 }
 
-void TForm1::ExportListItemClick() {
+void StationListFiles::exportChosenList() {
     const std::vector<FileDialogFilter> filters = exportFilters();
     const std::optional<SaveFileChoice> choice =
         FFileDialogs.chooseFileToSave(u"导出为播放列表", filters);
@@ -140,7 +120,7 @@ void TForm1::ExportListItemClick() {
         kPlaylistFormats[std::min(choice->filter, std::size(kPlaylistFormats) - 1)];
     const std::u16string path = exportPath(choice->path, format);
 
-    const std::vector<StationValues> stations = readStations(ClientDataSet1);
+    const std::vector<StationValues> stations = readStations(FTable);
     const FileResult written = exportStationList(path, format, stations);
     if (!written) {
         FMessageBoxes.show(windowMessage(u"导出失败：" + path + u"\n" + written.message(),
@@ -154,21 +134,23 @@ void TForm1::ExportListItemClick() {
 
 // ---- Opening files ---------------------------------------------------------------------------
 
-void TForm1::openFiles(const QStringList& paths) {
-    FPendingFiles << paths;
+void StationListFiles::openFiles(const QStringList& paths) {
+    // Each file keeps whether it came with others, also when it has to wait.
+    for (const QString& path : paths)
+        FPendingFiles.push_back({path.toStdU16String(), paths.size() > 1});
     // A handover that arrives while a long import lets the window's events run waits its turn.
     if (FOpeningFiles) return;
     FOpeningFiles = true;
-    const bool several = FPendingFiles.size() > 1;
-    while (!FPendingFiles.isEmpty()) {
-        const std::u16string path = FPendingFiles.takeFirst().toStdU16String();
+    while (!FPendingFiles.empty()) {
+        const HandedOverFile file = std::move(FPendingFiles.front());
+        FPendingFiles.pop_front();
         // One file's error is shown and the next file is opened all the same.
-        FErrorDisplay.run([this, &path, several] { openFile(path, several); });
+        FErrorDisplay.run([this, &file] { openFile(file.path, file.oneOfSeveral); });
     }
     FOpeningFiles = false;
 }
 
-void TForm1::openFile(const std::u16string& path, bool oneOfSeveral) {
+void StationListFiles::openFile(const std::u16string& path, bool oneOfSeveral) {
     switch (openedFileKind(path)) {
         case OpenedFileKind::StationFile:
             openStationFile(path);
@@ -229,7 +211,7 @@ void appendShowingProgress(TClientDataSet& table, std::span<const StationValues>
 
 }  // namespace
 
-void TForm1::openStationFile(const std::u16string& path) {
+void StationListFiles::openStationFile(const std::u16string& path) {
     const StationFileReading reading = readStationTableFile(path);
     if (!reading.ok()) {
         FMessageBoxes.show(
@@ -239,7 +221,7 @@ void TForm1::openStationFile(const std::u16string& path) {
     }
 
     bool replace = true;
-    const std::int32_t held = ClientDataSet1.RecordCount();
+    const std::int32_t held = FTable.RecordCount();
     if (held > 0) {
         MessageBoxRequest question = windowMessage(
             u"电台列表中已有 " + utf8ToUtf16(std::to_string(held)) + u" 个电台。要用" +
@@ -253,38 +235,35 @@ void TForm1::openStationFile(const std::u16string& path) {
         replace = answer == MessageBoxAnswer::Yes;
     }
 
-    const std::int32_t shown = ClientDataSet1.RecNo();
-    if (replace) replaceStations(ClientDataSet1, {});
-    appendShowingProgress(ClientDataSet1, reading.stations, this);
-    runSaveSequence(ClientDataSet1, ReopenForm::CloseAndOpen);
-    if (ClientDataSet1.RecordCount() > 0) SpeedButton1->setEnabled(true);
+    const std::int32_t shown = FTable.RecNo();
+    if (replace) replaceStations(FTable, {});
+    appendShowingProgress(FTable, reading.stations, &FWindow.widget());
+    runSaveSequence(FTable, ReopenForm::CloseAndOpen);
 
     if (replace) {
         // The list is the file's now: generating it again under its own name and folder is
         // the natural next step, and until something changes nothing would be lost on leaving.
         const QFileInfo file(qText(path));
-        LabeledEdit1->setText(file.suffix().compare(QStringLiteral("cds"), Qt::CaseInsensitive) == 0
-                                  ? file.completeBaseName()
-                                  : file.fileName());
-        StatusBar1->SetPanelText(1, file.absolutePath());
-        FStationsChanged = false;
-        LoadRecordIntoInputs();
+        FWindow.listReplacedByFile(
+            file.suffix().compare(QStringLiteral("cds"), Qt::CaseInsensitive) == 0
+                ? file.completeBaseName()
+                : file.fileName(),
+            file.absolutePath());
     } else {
-        FStationsChanged = true;
-        returnToShownStation(shown);
-        LoadRecordIntoInputs();
+        FWindow.stationsAdded();
+        FWindow.showStation(shown);
     }
 }
 
-void TForm1::importStationList(const std::u16string& path, bool oneOfSeveral) {
+void StationListFiles::importStationList(const std::u16string& path, bool oneOfSeveral) {
     DuplicateAddressIndex addresses;
-    addresses.addTable(ClientDataSet1);
-    const std::int32_t shown = ClientDataSet1.RecNo();
+    addresses.addTable(FTable);
+    const std::int32_t shown = FTable.RecNo();
     // The entries go into the table as they are read, so how many there are is known only at the
     // end: the progress shows the count done so far. A malformed file is undone whole.
     PlaylistImport import;
-    runShowingProgress(0, this, [&](const ImportProgress& progress) {
-        import = importPlaylistFileInto(ClientDataSet1, path, std::nullopt, addresses, progress);
+    runShowingProgress(0, &FWindow.widget(), [&](const ImportProgress& progress) {
+        import = importPlaylistFileInto(FTable, path, std::nullopt, addresses, progress);
     });
     if (!import.ok()) {
         const std::u16string reason =
@@ -297,11 +276,9 @@ void TForm1::importStationList(const std::u16string& path, bool oneOfSeveral) {
     }
     const ImportReport& report = import.report;
     if (report.imported > 0) {
-        SpeedButton1->setEnabled(true);
-        FStationsChanged = true;
-        runSaveSequence(ClientDataSet1, ReopenForm::CloseAndOpen);
-        returnToShownStation(shown);
-        LoadRecordIntoInputs();
+        FWindow.stationsAdded();
+        runSaveSequence(FTable, ReopenForm::CloseAndOpen);
+        FWindow.showStation(shown);
     }
 
     // Several files handed over at once: each summary says which file it is about.
@@ -314,7 +291,7 @@ void TForm1::importStationList(const std::u16string& path, bool oneOfSeveral) {
 
 // ---- Drops -----------------------------------------------------------------------------------
 
-bool TForm1::takeFileDrag(QEvent* event) {
+bool StationListFiles::takeFileDrag(QEvent* event) {
     auto* drop = static_cast<QDropEvent*>(event);  // DragEnter and DragMove derive from it
     const QStringList paths = localFiles(drop->mimeData());
     if (paths.isEmpty()) return false;
@@ -324,15 +301,7 @@ bool TForm1::takeFileDrag(QEvent* event) {
         // Opened once the drop has ended, so that the boxes it may ask do not hold the program
         // the files came from.
         QMetaObject::invokeMethod(
-            this, [this, paths] { openFiles(paths); }, Qt::QueuedConnection);
+            &FWindow.widget(), [this, paths] { openFiles(paths); }, Qt::QueuedConnection);
     }
     return true;
-}
-
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!takeFileDrag(event)) QWidget::dragEnterEvent(event);
-}
-
-void TForm1::dropEvent(QDropEvent* event) {
-    if (!takeFileDrag(event)) QWidget::dropEvent(event);
 }

@@ -1,8 +1,11 @@
 #include "app/Unit1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -63,8 +66,9 @@ TForm1::TForm1(const WindowServices& services, QWidget* parent)
       FMessageBoxes(services.messageBoxes),
       FFolderBrowser(services.folderBrowser),
       FShell(services.shell),
-      FFileDialogs(services.fileDialogs),
-      FErrorDisplay(services.messageBoxes, programTitle()) {
+      FErrorDisplay(services.messageBoxes, programTitle()),
+      FStationListFiles(*this, ClientDataSet1, services.messageBoxes, services.fileDialogs,
+                        FErrorDisplay) {
     setObjectName(QStringLiteral("Form1"));
     // Single non-sizing border; system menu, minimise and close, no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -75,9 +79,8 @@ TForm1::TForm1(const WindowServices& services, QWidget* parent)
     setWindowIcon(programIcon());
 
     createFrameControls(*this);
-    createFileMenus();
     connectHandlers();
-    // Files dropped anywhere on the window open (see takeFileDrag).
+    // Files dropped anywhere on the window open (see StationListFiles::takeFileDrag).
     setAcceptDrops(true);
 
     // The window sees every key press before the focused control does.
@@ -109,6 +112,10 @@ void TForm1::connectHandlers() {
     onClick(SpeedButton3, &TForm1::SpeedButton3Click);
     onClick(SpeedButton5, &TForm1::SpeedButton5Click);
     onClick(SpeedButton6, &TForm1::SpeedButton6Click);
+    connect(ImportListItem, &QAction::triggered, this,
+            [this] { handle(&TForm1::ImportListItemClick); });
+    connect(ExportListItem, &QAction::triggered, this,
+            [this] { handle(&TForm1::ExportListItemClick); });
     connect(LabeledEdit3, &TLabeledEdit::entered, this,
             [this] { handle(&TForm1::LabeledEdit3Enter); });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int column) {
@@ -140,8 +147,7 @@ bool TForm1::recoverLeftStations() {
     // The working file already holds these stations; the table opens on them as if they had
     // just been added, and they still wait to be generated.
     openLeftStations(ClientDataSet1, left);
-    SpeedButton1->setEnabled(true);
-    FStationsChanged = true;
+    stationsAdded();
     return true;
 }
 
@@ -189,7 +195,7 @@ void TForm1::BitBtn1Click() {
 
     // The station the inputs show: in edit mode the sequence returns to it afterwards.
     const std::int32_t shown = ClientDataSet1.RecNo();
-    if (SpeedButton1->isChecked()) {
+    if (inEditMode()) {
         // Modify the current station, texts as typed; the save sequence posts the edit.
         ClientDataSet1.Edit();
         ClientDataSet1.FieldByName(StationFieldName::Name)->SetAsString(textOf(LabeledEdit2));
@@ -215,7 +221,7 @@ void TForm1::BitBtn1Click() {
         inputs.videoType = videoType;
         ClientDataSet1.AppendRecord(appendedStationValues(inputs));
         SpeedButton1->setEnabled(true);
-        ToolButton5Click();
+        clearInputs();
     }
     FStationsChanged = true;
     runSaveSequence(ClientDataSet1, ReopenForm::CloseAndOpen);
@@ -230,7 +236,7 @@ void TForm1::LabeledEdit3Enter() {
 }
 
 void TForm1::SpeedButton1Click() {
-    if (SpeedButton1->isChecked()) {
+    if (inEditMode()) {
         LoadRecordIntoInputs();
         SpeedButton1->setText(QString::fromUtf16(kSwitchToInputCaption));
         BitBtn1->setText(QString::fromUtf16(kSaveModifyCaption));
@@ -244,7 +250,7 @@ void TForm1::SpeedButton1Click() {
 }
 
 void TForm1::LoadRecordIntoInputs() {
-    if (!SpeedButton1->isChecked()) return;
+    if (!inEditMode()) return;
     const auto field = [this](std::u16string_view name) {
         return qText(ClientDataSet1.FieldByName(name)->AsString());
     };
@@ -288,6 +294,10 @@ void TForm1::ToolButton3Click() {
 }
 
 void TForm1::ToolButton5Click() {
+    clearInputs();
+}
+
+void TForm1::clearInputs() {
     // The labelled inputs placed directly in the group box, in child order.
     for (QObject* child : GroupBox1->children()) {
         if (auto* input = qobject_cast<TLabeledEdit*>(child)) input->clear();
@@ -306,11 +316,10 @@ void TForm1::ToolButton6Click() {
     // The inputs move on to the station now at the deleted one's place (or the new last one),
     // so that the next modify or delete acts on what they show.
     if (ClientDataSet1.RecordCount() == 0) {
-        ToolButton5Click();
+        clearInputs();
         return;
     }
-    returnToShownStation(deleted);
-    LoadRecordIntoInputs();
+    showStation(deleted);
 }
 
 // ---- Bottom bar ------------------------------------------------------------------------------
@@ -354,14 +363,13 @@ void TForm1::Button1Click() {
     }
     // Without a folder the file would land in the file system's root: the user chooses one
     // first, and cancelling generates nothing.
-    if (StatusBar1->PanelText(1).isEmpty()) {
-        SpeedButton5Click();
-        if (StatusBar1->PanelText(1).isEmpty()) return;
+    if (outputFolder().empty()) {
+        chooseOutputFolder();
+        if (outputFolder().empty()) return;
     }
     const std::u16string source = workingFilePath();
     // The name as typed, with the extension always appended.
-    const std::u16string target =
-        composePath(StatusBar1->PanelText(1).toStdU16String(), fileName + u".cds");
+    const std::u16string target = composePath(outputFolder(), fileName + u".cds");
 
     // The move never replaces a file. When it fails the working file stays where it was, and
     // nothing that follows a success happens.
@@ -386,7 +394,7 @@ void TForm1::Button1Click() {
     FMessageBoxes.show(windowMessage(u"成功生成了" + fileName + u".cds文件!",
                                      MessageBoxIcon::Information, MessageBoxButtons::Ok, false));
     SpeedButton3->setEnabled(false);
-    if (CheckBox2->isChecked()) SpeedButton6Click();
+    if (CheckBox2->isChecked()) openOutputFolder();
 }
 
 void TForm1::SpeedButton2Click() {
@@ -409,13 +417,21 @@ void TForm1::SpeedButton3Click() {
 }
 
 void TForm1::SpeedButton5Click() {
-    const std::optional<std::u16string> folder =
-        FFolderBrowser.chooseFolder(u"请选择预生成cds文件的保存目录:");
-    if (folder.has_value()) StatusBar1->SetPanelText(1, qText(*folder));
+    chooseOutputFolder();
 }
 
 void TForm1::SpeedButton6Click() {
-    (void)FShell.openFolder(StatusBar1->PanelText(1).toStdU16String());
+    openOutputFolder();
+}
+
+void TForm1::chooseOutputFolder() {
+    const std::optional<std::u16string> folder =
+        FFolderBrowser.chooseFolder(u"请选择预生成cds文件的保存目录:");
+    if (folder.has_value()) setOutputFolder(qText(*folder));
+}
+
+void TForm1::openOutputFolder() {
+    (void)FShell.openFolder(outputFolder());
 }
 
 void TForm1::LoadPreview(const std::u16string& fileName) {
@@ -449,20 +465,70 @@ int TForm1::CompareListItems(std::u16string_view caption1, std::u16string_view c
     return SortAscending ? result : -result;
 }
 
+// ---- Station files and station lists ---------------------------------------------------------
+
+void TForm1::openFiles(const QStringList& paths) {
+    FStationListFiles.openFiles(paths);
+}
+
+void TForm1::ImportListItemClick() {
+    FStationListFiles.importChosenLists();
+}
+
+void TForm1::ExportListItemClick() {
+    FStationListFiles.exportChosenList();
+}
+
+QWidget& TForm1::widget() {
+    return *this;
+}
+
+void TForm1::stationsAdded() {
+    SpeedButton1->setEnabled(true);
+    FStationsChanged = true;
+}
+
+void TForm1::showStation(std::int32_t position) {
+    returnToShownStation(position);
+    LoadRecordIntoInputs();
+}
+
+void TForm1::listReplacedByFile(const QString& fileName, const QString& folder) {
+    if (ClientDataSet1.RecordCount() > 0) SpeedButton1->setEnabled(true);
+    LabeledEdit1->setText(fileName);
+    setOutputFolder(folder);
+    FStationsChanged = false;
+    LoadRecordIntoInputs();
+}
+
+// ---- State kept in the controls --------------------------------------------------------------
+
+std::u16string TForm1::outputFolder() const {
+    return StatusBar1->PanelText(1).toStdU16String();
+}
+
+void TForm1::setOutputFolder(const QString& folder) {
+    StatusBar1->SetPanelText(1, folder);
+}
+
+bool TForm1::inEditMode() const {
+    return SpeedButton1->isChecked();
+}
+
 // ---- Settings file ---------------------------------------------------------------------------
 
 void TForm1::LoadSettings() {
     OutputSettings current;
-    current.outputFolder = StatusBar1->PanelText(1).toStdU16String();
+    current.outputFolder = outputFolder();
     current.openFolder = CheckBox2->isChecked();
     const OutputSettings read = readOutputSettings(settingsFilePath(), current);
-    StatusBar1->SetPanelText(1, qText(read.outputFolder));
+    setOutputFolder(qText(read.outputFolder));
     CheckBox2->setChecked(read.openFolder);
 }
 
 void TForm1::SaveSettings() {
     OutputSettings settings;
-    settings.outputFolder = StatusBar1->PanelText(1).toStdU16String();
+    settings.outputFolder = outputFolder();
     settings.openFolder = CheckBox2->isChecked();
     writeOutputSettings(settingsFilePath(), settings);
 }
@@ -491,6 +557,14 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!FStationListFiles.takeFileDrag(event)) QWidget::dragEnterEvent(event);
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    if (!FStationListFiles.takeFileDrag(event)) QWidget::dropEvent(event);
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (!watched->isWidgetType()) return QWidget::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
@@ -506,7 +580,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
     if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
          event->type() == QEvent::Drop) &&
-        widget->window() == this && takeFileDrag(event))
+        widget->window() == this && FStationListFiles.takeFileDrag(event))
         return true;
 
     if (event->type() == QEvent::KeyPress) {
@@ -539,7 +613,7 @@ bool TForm1::confirmLeaving() {
 }
 
 void TForm1::returnToShownStation(std::int32_t position) {
-    if (!SpeedButton1->isChecked() || position < 1 || !ClientDataSet1.Active()) return;
+    if (!inEditMode() || position < 1 || !ClientDataSet1.Active()) return;
     const std::int32_t count = ClientDataSet1.RecordCount();
     if (count == 0) return;
     ClientDataSet1.SetRecNo(std::min(position, count));

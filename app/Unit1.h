@@ -1,8 +1,8 @@
 #pragma once
 // TForm1: the main window, a fixed-size two-page wizard over the station table.
 // The window holds only its handlers; building the controls, the pictures, the schema, the
-// input rules, the save sequence, the settings file and the error display live in their own
-// files.
+// input rules, the save sequence, the settings file, the error display and the station list
+// files live in their own files.
 
 #include <QStringList>
 #include <QWidget>
@@ -11,6 +11,7 @@
 
 #include "app/DefaultErrorDisplay.h"
 #include "app/PreviewList.h"
+#include "app/StationListFiles.h"
 #include "dataset/ClientDataSet.h"
 
 class FileDialogService;
@@ -48,7 +49,7 @@ struct WindowServices {
     FileDialogService& fileDialogs;
 };
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private StationListWindow {
     Q_OBJECT
 
   public:
@@ -141,15 +142,27 @@ class TForm1 : public QWidget {
     static int CompareListItems(std::u16string_view caption1, std::u16string_view caption2,
                                 int column);
 
-    // Station files and station lists (StationListFiles.cpp).
-    // Opens files handed to the window, in order: by the command line, by a drop on either
-    // page, by the import menu. A station file opens as the station list (or replaces it, or is
-    // appended to it, as the user answers); a station list in one of the playlist formats is
-    // imported and summed up in a box; anything else is refused with a box naming the file.
-    // Files handed over while others are still being opened wait their turn.
+    // Station files and station lists: handed over to FStationListFiles.
+    // Opens files handed to the window, in order: by the command line, by a later start, by a
+    // drop on either page, by the import menu (see StationListFiles::openFiles).
     void openFiles(const QStringList& paths);
     void ImportListItemClick();
     void ExportListItemClick();
+
+    // State kept in the controls.
+    // The output folder, shown in the status bar's panel 1; empty until one is chosen.
+    std::u16string outputFolder() const;
+    void setOutputFolder(const QString& folder);
+    // The edit-mode switch is down: the inputs show the current station, and saving modifies it.
+    bool inEditMode() const;
+
+    // Actions shared by several handlers.
+    // Empties the station inputs and puts the focus in the first.
+    void clearInputs();
+    // Asks for the output folder; cancelling keeps the one there was.
+    void chooseOutputFolder();
+    // Shows the output folder on the desktop.
+    void openOutputFolder();
 
     // Settings file.
     void LoadSettings();
@@ -178,23 +191,17 @@ class TForm1 : public QWidget {
     // In edit mode, makes the station at `position` (or the last one, when fewer are left)
     // current again: the inputs show it, so browsing, modifying and deleting act on it.
     void returnToShownStation(std::int32_t position);
-    // StationListFiles.cpp: the menus, one file of a handover, and the two kinds of file.
-    void createFileMenus();
-    void openFile(const std::u16string& path, bool oneOfSeveral);
-    void openStationFile(const std::u16string& path);
-    void importStationList(const std::u16string& path, bool oneOfSeveral);
-    // A drag or drop over any control of the window that carries local files: answers whether
-    // the window took it.
-    bool takeFileDrag(QEvent* event);
+    // What the station list files tell the window (recovery and delete use them too).
+    QWidget& widget() override;
+    void stationsAdded() override;
+    void showStation(std::int32_t position) override;
+    void listReplacedByFile(const QString& fileName, const QString& folder) override;
 
     MessageBoxService& FMessageBoxes;
     FolderBrowser& FFolderBrowser;
     ShellOpenService& FShell;
-    FileDialogService& FFileDialogs;
     DefaultErrorDisplay FErrorDisplay;
     // Stations were added, changed or deleted since the last successful generate.
     bool FStationsChanged = false;
-    // Files handed over and not yet opened; true while openFiles works through them.
-    QStringList FPendingFiles;
-    bool FOpeningFiles = false;
+    StationListFiles FStationListFiles;
 };

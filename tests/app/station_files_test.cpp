@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMenu>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QUrl>
 
@@ -271,6 +272,43 @@ TEST_F(StationFilesTest, ALargeImportArrivesWhole) {
     ASSERT_EQ(stored.rows.size(), 10000u);
     EXPECT_EQ(stored.value(9999, u"电台名称"), u"S9999");
     EXPECT_EQ(stored.value(9999, u"电台地址"), u"http://radio.example/9999");
+}
+
+// Files handed over while a long import runs wait their turn; each summary names its file exactly
+// when the file was handed over together with others, whichever handover it waited behind.
+TEST_F(StationFilesTest, FilesHandedOverDuringAnImportNameTheirFileAsTheirOwnHandoverSays) {
+    QByteArray text("#EXTM3U\n");
+    for (int i = 0; i < 1000; ++i) text += "http://radio.example/" + QByteArray::number(i) + "\n";
+    const QString large = writeText(QStringLiteral("a.m3u"), text);
+    const QString one = writeText(QStringLiteral("b.m3u"), "http://radio.example/b\n");
+    const QString other = writeText(QStringLiteral("c.m3u"), "http://radio.example/c\n");
+
+    struct Case {
+        QStringList first;               // opened first; a.m3u lets the window's events run
+        QStringList during;              // handed over while a.m3u is imported
+        std::vector<std::string> named;  // the file each summary names, in order ("" for none)
+    };
+    const Case cases[] = {
+        {{large}, {one, other}, {"", "b.m3u", "c.m3u"}},
+        {{large, one}, {other}, {"a.m3u", "b.m3u", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named.front() + "|" + c.named.back());
+        restartEmpty();
+        QMetaObject::invokeMethod(
+            form.get(), [&] { form->openFiles(c.during); }, Qt::QueuedConnection);
+        form->openFiles(c.first);
+        ASSERT_EQ(boxes.boxes().size(), c.named.size());
+        for (std::size_t i = 0; i < c.named.size(); ++i) {
+            const std::string summary = utf8(boxes.boxes()[i].text);
+            if (c.named[i].empty()) {
+                EXPECT_EQ(summary.rfind("已导入", 0), 0u) << summary;
+            } else {
+                EXPECT_EQ(summary.substr(0, summary.find('\n')), c.named[i]) << summary;
+            }
+        }
+        EXPECT_EQ(form->ClientDataSet1.RecordCount(), 1002);
+    }
 }
 
 TEST_F(StationFilesTest, ExportWritesEachFormatAndImportGivesTheStationsBack) {
