@@ -196,7 +196,10 @@ class TClientDataSet : public TComponent {
     void deleteInEngine();
     void verifyEditAllowed();
     void checkRequiredValues();
-    void insertOrAppendRecord(const std::vector<TVarRec>& values, bool append);
+    // Whether a hook or data-event listener is set that adding a record calls.
+    bool hasRecordHooks() const;
+    // AppendRecord (append) or InsertRecord of each record in turn.
+    void insertOrAppendRecords(std::span<const std::vector<TVarRec>> records, bool append);
     const unsigned char* activeRecordBuffer() const;
     unsigned char* activeRecordBuffer();
 
