@@ -200,6 +200,8 @@ class TClientDataSet : public TComponent {
     bool hasRecordHooks() const;
     // AppendRecord (append) or InsertRecord of each record in turn.
     void insertOrAppendRecords(std::span<const std::vector<TVarRec>> records, bool append);
+    // First (the window filled from the first record on) or Last (up to the last record).
+    void moveToEnd(bool last);
     const unsigned char* activeRecordBuffer() const;
     unsigned char* activeRecordBuffer();
 

@@ -457,10 +457,7 @@ void TClientDataSet::AppendTextRecords(std::span<const std::string_view> values)
                                  type == typeid(TTimeField);
         direct = (isText[f] || emptyIsNull) && field->FieldKind() == fkData && !field->ReadOnly() &&
                  field->FieldNo() == static_cast<int>(f) + 1;
-    }
-    for (std::size_t f = 0; direct && f < fieldCount; ++f) {
-        if (isText[f]) continue;
-        for (std::size_t i = f; direct && i < values.size(); i += fieldCount)
+        for (std::size_t i = f; direct && !isText[f] && i < values.size(); i += fieldCount)
             direct = values[i].empty();
     }
     if (!direct) {
@@ -561,35 +558,32 @@ void TClientDataSet::Delete() {
 }
 
 void TClientDataSet::First() {
-    CheckBrowseMode();
-    runHook(BeforeScroll);
-    clearWindow();
-    try {
-        cursorToFirst();
-        fetchNextRecord();
-        fillWindowForward();
-    } catch (...) {
-        FBOF = true;
-        throw;
-    }
-    FBOF = true;
-    signalDataEvent(deDataSetChange);
-    runHook(AfterScroll);
+    moveToEnd(false);
+}
+void TClientDataSet::Last() {
+    moveToEnd(true);
 }
 
-void TClientDataSet::Last() {
+void TClientDataSet::moveToEnd(bool last) {
     CheckBrowseMode();
     runHook(BeforeScroll);
     clearWindow();
+    bool& atEnd = last ? FEOF : FBOF;
     try {
-        cursorToLast();
-        fetchPriorRecord();
-        fillWindowBackward();
+        if (last) {
+            cursorToLast();
+            fetchPriorRecord();
+            fillWindowBackward();
+        } else {
+            cursorToFirst();
+            fetchNextRecord();
+            fillWindowForward();
+        }
     } catch (...) {
-        FEOF = true;
+        atEnd = true;
         throw;
     }
-    FEOF = true;
+    atEnd = true;
     signalDataEvent(deDataSetChange);
     runHook(AfterScroll);
 }

@@ -95,22 +95,19 @@ void TField::AssignValue(const TVarRec& value) {
             SetAsFloat(value.VExtended);
             break;
         case vtString:
-            SetAsString(ansiToUnicode(value.VAnsi));
-            break;
-        case vtPointer:
-            if (value.VPointer != nullptr) invalid();
-            break;
         case vtPChar:
             SetAsString(ansiToUnicode(value.VAnsi));
             break;
+        case vtPointer:
         case vtObject:
-            // No persistent object of this system can be assigned to a field.
+            // Only nil: no persistent object of this system can be assigned to a field.
             if (value.VPointer != nullptr) invalid();
             break;
         case vtWideChar:
             SetAsString(std::u16string(1, value.VWideChar));
             break;
         case vtPWideChar:
+        case vtUnicodeString:
             SetAsString(value.VUnicode);
             break;
         case vtAnsiString:
@@ -127,9 +124,6 @@ void TField::AssignValue(const TVarRec& value) {
             break;
         case vtInt64:
             SetAsVariant(Variant::Int64(value.VInt64));
-            break;
-        case vtUnicodeString:
-            SetAsString(value.VUnicode);
             break;
         default:
             invalid();

@@ -149,8 +149,8 @@ enum : std::uint32_t {
 // The length of the text a string field `width` bytes wide stores of `text` (n bytes of which
 // may be read; a zero-terminated text may be shorter): the bytes before its first zero byte,
 // cut to the width without splitting a double-byte character of the code page, less trailing
-// blanks when trimBlanks. The one rule by which every route of a text into a record stores it;
-// inline, as appendValues takes it for each text of each row.
+// blanks when trimBlanks. writeField and appendValues store a text by it, and a string field
+// of the dataset cuts its text by it; inline, as appendValues takes it for each text of a row.
 inline std::size_t storedTextLength(const unsigned char* text, std::size_t n, std::size_t width,
                                     bool trimBlanks) {
     // Past the width only the byte that may end a character straddling it matters.
