@@ -196,7 +196,12 @@ class TClientDataSet : public TComponent {
     void deleteInEngine();
     void verifyEditAllowed();
     void checkRequiredValues();
-    void insertOrAppendRecord(const std::vector<TVarRec>& values, bool append);
+    // Whether a hook or data-event listener is set that adding a record calls.
+    bool hasRecordHooks() const;
+    // AppendRecord (append) or InsertRecord of each record in turn.
+    void insertOrAppendRecords(std::span<const std::vector<TVarRec>> records, bool append);
+    // First (the window filled from the first record on) or Last (up to the last record).
+    void moveToEnd(bool last);
     const unsigned char* activeRecordBuffer() const;
     unsigned char* activeRecordBuffer();
 

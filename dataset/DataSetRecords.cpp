@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <typeinfo>
 
 #include "dataset/ClientDataSet.h"
 #include "dataset/Exceptions.h"
 #include "dataset/FieldClasses.h"
-#include "platform/CodePage.h"
 
 namespace {
 // Raised by an error handler answering daAbort: ends the operation silently.
@@ -384,67 +384,56 @@ void TClientDataSet::Append() {
     finishNewRecord();
 }
 
-void TClientDataSet::insertOrAppendRecord(const std::vector<TVarRec>& values, bool append) {
-    startNewRecord();
-    if (!append) UpdateCursorPos();
-    rotateBuffer(FRecordCount, FActiveRecord);
-    try {
-        initNewRecord(FBuffers[FActiveRecord]);
-        FState = dsInsert;
-        runHook(OnNewRecord);
-        runHook(AfterInsert);
-        SetFields(values);
-        runHook(BeforePost);
-        addToEngine(FBuffers[FActiveRecord], append);
-    } catch (...) {
+bool TClientDataSet::hasRecordHooks() const {
+    return BeforeInsert || BeforeScroll || OnNewRecord || AfterInsert || BeforePost || AfterPost ||
+           OnDataEvent;
+}
+
+void TClientDataSet::insertOrAppendRecords(std::span<const std::vector<TVarRec>> records,
+                                           bool append) {
+    // Each record is an operation of its own while a hook or listener may see it. Without one,
+    // the records are added in one operation with one Resync at the end: the engine's cursor
+    // stays on the record last added, where a Resync after each would have found it.
+    const bool oneByOne = hasRecordHooks();
+    for (std::size_t next = 0; next < records.size();) {
+        startNewRecord();
+        if (!append) UpdateCursorPos();
+        rotateBuffer(FRecordCount, FActiveRecord);
+        std::size_t added = 0;
+        try {
+            do {
+                initNewRecord(FBuffers[FActiveRecord]);
+                FState = dsInsert;
+                runHook(OnNewRecord);
+                runHook(AfterInsert);
+                SetFields(records[next]);
+                runHook(BeforePost);
+                addToEngine(FBuffers[FActiveRecord], append);
+                ++added;
+                ++next;
+            } while (!oneByOne && next < records.size());
+        } catch (...) {
+            FState = dsBrowse;
+            FModified = false;
+            // Records added before the failing one stay.
+            if (added == 0)
+                rotateBuffer(FActiveRecord, FRecordCount);
+            else
+                Resync(0);
+            throw;
+        }
         FState = dsBrowse;
         FModified = false;
-        rotateBuffer(FActiveRecord, FRecordCount);
-        throw;
+        Resync(0);
+        runHook(AfterPost);
     }
-    FState = dsBrowse;
-    FModified = false;
-    Resync(0);
-    runHook(AfterPost);
 }
 
 void TClientDataSet::AppendRecord(const std::vector<TVarRec>& values) {
-    insertOrAppendRecord(values, true);
+    insertOrAppendRecords({&values, 1}, true);
 }
 void TClientDataSet::AppendRecords(std::span<const std::vector<TVarRec>> records) {
-    if (records.empty()) return;
-    if (BeforeInsert || BeforeScroll || OnNewRecord || AfterInsert || BeforePost || AfterPost ||
-        OnDataEvent) {
-        for (const auto& values : records) AppendRecord(values);
-        return;
-    }
-    // What AppendRecord does for each record, without the hooks (none is set) and with one
-    // Resync at the end: the engine's cursor stays on the record last added, which is where
-    // AppendRecord's own Resync would have found it.
-    startNewRecord();
-    rotateBuffer(FRecordCount, FActiveRecord);
-    std::size_t appended = 0;
-    try {
-        for (const auto& values : records) {
-            initNewRecord(FBuffers[FActiveRecord]);
-            FState = dsInsert;
-            SetFields(values);
-            addToEngine(FBuffers[FActiveRecord], true);
-            ++appended;
-        }
-    } catch (...) {
-        FState = dsBrowse;
-        FModified = false;
-        if (appended == 0) {
-            rotateBuffer(FActiveRecord, FRecordCount);
-        } else {
-            Resync(0);
-        }
-        throw;
-    }
-    FState = dsBrowse;
-    FModified = false;
-    Resync(0);
+    insertOrAppendRecords(records, true);
 }
 
 void TClientDataSet::AppendTextRecords(std::span<const std::string_view> values) {
@@ -458,8 +447,7 @@ void TClientDataSet::AppendTextRecords(std::span<const std::string_view> values)
     // and every field a data field that the engine's order and the texts' order agree on,
     // either a string field or a field that an empty text leaves null (and whose texts all
     // are empty).
-    bool direct = !(BeforeInsert || BeforeScroll || OnNewRecord || AfterInsert || BeforePost ||
-                    AfterPost || OnDataEvent);
+    bool direct = !hasRecordHooks();
     std::vector<char> isText(fieldCount);
     for (std::size_t f = 0; direct && f < fieldCount; ++f) {
         const TField* field = FFields[static_cast<int>(f)];
@@ -469,10 +457,7 @@ void TClientDataSet::AppendTextRecords(std::span<const std::string_view> values)
                                  type == typeid(TTimeField);
         direct = (isText[f] || emptyIsNull) && field->FieldKind() == fkData && !field->ReadOnly() &&
                  field->FieldNo() == static_cast<int>(f) + 1;
-    }
-    for (std::size_t f = 0; direct && f < fieldCount; ++f) {
-        if (isText[f]) continue;
-        for (std::size_t i = f; direct && i < values.size(); i += fieldCount)
+        for (std::size_t i = f; direct && !isText[f] && i < values.size(); i += fieldCount)
             direct = values[i].empty();
     }
     if (!direct) {
@@ -487,33 +472,21 @@ void TClientDataSet::AppendTextRecords(std::span<const std::string_view> values)
     }
 
     // What AppendRecords does with the texts as narrow strings, without a record buffer: the
-    // field's SetAsAnsiString part here (up to the first NUL, cut to the field's size without
-    // splitting a double-byte character), the rest in the cursor's appendValues.
+    // cursor's appendValues stores each text by the rule writeField stores it by, the one
+    // SetAsAnsiString cuts it by.
     startNewRecord();
-    std::vector<std::size_t> sizes(fieldCount);
-    for (std::size_t f = 0; f < fieldCount; ++f)
-        sizes[f] = static_cast<std::size_t>(FFields[static_cast<int>(f)]->Size());
     std::vector<RowValue>& rows = FRowScratch;
     rows.resize(values.size());
+    RowValue* row = rows.data();
+    const std::string_view* text = values.data();
     for (std::size_t r = 0; r < recordCount; ++r) {
-        const std::string_view* text = values.data() + r * fieldCount;
-        RowValue* row = rows.data() + r * fieldCount;
-        for (std::size_t f = 0; f < fieldCount; ++f) {
-            if (!isText[f]) {
-                row[f] = RowValue{indNull, 0, nullptr};
-                continue;
-            }
-            // A text that fits is given whole: the cursor ends it at its first NUL. One that
-            // does not is cut here, after its NUL, so that no double-byte character is split.
-            std::size_t n = text[f].size();
-            if (n > sizes[f]) {
-                const void* nul = std::memchr(text[f].data(), 0, n);
-                if (nul)
-                    n = static_cast<std::size_t>(static_cast<const char*>(nul) - text[f].data());
-                if (n > sizes[f]) n = ansiCutLength(text[f].substr(0, n), sizes[f]);
-            }
-            row[f] = RowValue{indValue, static_cast<std::int32_t>(n),
-                              reinterpret_cast<const unsigned char*>(text[f].data())};
+        for (std::size_t f = 0; f < fieldCount; ++f, ++row, ++text) {
+            // No field is that wide: a longer text is cut to its field's width all the same.
+            const auto given = static_cast<std::int32_t>(
+                std::min<std::size_t>(text->size(), std::numeric_limits<std::int32_t>::max()));
+            *row = isText[f] ? RowValue{indValue, given,
+                                        reinterpret_cast<const unsigned char*>(text->data())}
+                             : RowValue{indNull, 0, nullptr};
         }
     }
     const DBResult rc =
@@ -524,7 +497,7 @@ void TClientDataSet::AppendTextRecords(std::span<const std::string_view> values)
 }
 
 void TClientDataSet::InsertRecord(const std::vector<TVarRec>& values) {
-    insertOrAppendRecord(values, false);
+    insertOrAppendRecords({&values, 1}, false);
 }
 
 void TClientDataSet::Post() {
@@ -585,35 +558,32 @@ void TClientDataSet::Delete() {
 }
 
 void TClientDataSet::First() {
-    CheckBrowseMode();
-    runHook(BeforeScroll);
-    clearWindow();
-    try {
-        cursorToFirst();
-        fetchNextRecord();
-        fillWindowForward();
-    } catch (...) {
-        FBOF = true;
-        throw;
-    }
-    FBOF = true;
-    signalDataEvent(deDataSetChange);
-    runHook(AfterScroll);
+    moveToEnd(false);
+}
+void TClientDataSet::Last() {
+    moveToEnd(true);
 }
 
-void TClientDataSet::Last() {
+void TClientDataSet::moveToEnd(bool last) {
     CheckBrowseMode();
     runHook(BeforeScroll);
     clearWindow();
+    bool& atEnd = last ? FEOF : FBOF;
     try {
-        cursorToLast();
-        fetchPriorRecord();
-        fillWindowBackward();
+        if (last) {
+            cursorToLast();
+            fetchPriorRecord();
+            fillWindowBackward();
+        } else {
+            cursorToFirst();
+            fetchNextRecord();
+            fillWindowForward();
+        }
     } catch (...) {
-        FEOF = true;
+        atEnd = true;
         throw;
     }
-    FEOF = true;
+    atEnd = true;
     signalDataEvent(deDataSetChange);
     runHook(AfterScroll);
 }

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataset/DBTypes.h"
@@ -164,9 +164,16 @@ class TStringField : public TField {
     void SetAsVariant(const Variant& value) override;
     void SetAsWideString(const std::u16string& value) override { SetAsString(value); }
 
+    // The text of a value as the field stores it (its Size + 1 bytes; null: no value), as
+    // AsString reads it: the bytes before the first zero byte, from the code page; the empty
+    // text for no value.
+    std::u16string textOf(const unsigned char* value) const;
+
   private:
-    // The stored bytes, up to their NUL; nothing when the field is null.
-    std::optional<std::string> storedBytes() const;
+    // The field's value in the shared buffer; null when the field is null.
+    const unsigned char* storedValue() const;
+    // A stored value's bytes before its first zero byte.
+    std::string_view narrowText(const unsigned char* value) const;
 
     bool FFixedChar = false;
     bool FTransliterate = true;

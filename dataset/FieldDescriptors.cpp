@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "packet/Coding.h"
 #include "packet/SubtypeNames.h"
 #include "platform/Unicode.h"
 
@@ -249,7 +250,7 @@ struct Walk {
                                           static_cast<unsigned char>(bytes[i + 1]) << 8));
             return true;
         }
-        bytes.resize(strnlen(bytes.data(), bytes.size()));
+        bytes.resize(lengthBeforeZero(bytes.data(), bytes.size()));
         name = utf8ToUtf16(bytes);
         return true;
     }
@@ -262,7 +263,7 @@ struct Walk {
             return;
         }
         const std::u16string decoded =
-            utf8ToUtf16(std::string(d.szName, strnlen(d.szName, sizeof d.szName)));
+            utf8ToUtf16(std::string(d.szName, lengthBeforeZero(d.szName, sizeof d.szName)));
         std::u16string name = decoded;
         std::u16string restored;
         if (decoded.size() == 31 && longName(fieldNo, restored)) name = restored;

@@ -8,6 +8,7 @@
 #include "dataset/ClientDataSet.h"
 #include "dataset/Exceptions.h"
 #include "dataset/FieldClasses.h"
+#include "packet/Coding.h"
 #include "platform/CodePage.h"
 #include "platform/IntegerText.h"
 #include "platform/TimeText.h"
@@ -94,22 +95,19 @@ void TField::AssignValue(const TVarRec& value) {
             SetAsFloat(value.VExtended);
             break;
         case vtString:
-            SetAsString(ansiToUnicode(value.VAnsi));
-            break;
-        case vtPointer:
-            if (value.VPointer != nullptr) invalid();
-            break;
         case vtPChar:
             SetAsString(ansiToUnicode(value.VAnsi));
             break;
+        case vtPointer:
         case vtObject:
-            // No persistent object of this system can be assigned to a field.
+            // Only nil: no persistent object of this system can be assigned to a field.
             if (value.VPointer != nullptr) invalid();
             break;
         case vtWideChar:
             SetAsString(std::u16string(1, value.VWideChar));
             break;
         case vtPWideChar:
+        case vtUnicodeString:
             SetAsString(value.VUnicode);
             break;
         case vtAnsiString:
@@ -126,9 +124,6 @@ void TField::AssignValue(const TVarRec& value) {
             break;
         case vtInt64:
             SetAsVariant(Variant::Int64(value.VInt64));
-            break;
-        case vtUnicodeString:
-            SetAsString(value.VUnicode);
             break;
         default:
             invalid();
@@ -171,20 +166,27 @@ void TField::convertFromRecord(const void* record, void* exchange) const {
 
 // ---- TStringField ----------------------------------------------------------------------------
 
-std::optional<std::string> TStringField::storedBytes() const {
+const unsigned char* TStringField::storedValue() const {
     unsigned char* buffer = ioBuffer();
-    if (!GetData(buffer)) return std::nullopt;
-    const auto* text = reinterpret_cast<const char*>(buffer);
-    return std::string(text, strnlen(text, static_cast<std::size_t>(Size()) + 1));
+    return GetData(buffer) ? buffer : nullptr;
+}
+
+std::string_view TStringField::narrowText(const unsigned char* value) const {
+    return {reinterpret_cast<const char*>(value),
+            lengthBeforeZero(value, static_cast<std::size_t>(Size()) + 1)};
+}
+
+std::u16string TStringField::textOf(const unsigned char* value) const {
+    return value ? ansiToUnicode(narrowText(value)) : std::u16string();
 }
 
 std::u16string TStringField::AsString() const {
-    auto bytes = storedBytes();
-    return bytes ? ansiToUnicode(*bytes) : std::u16string();
+    return textOf(storedValue());
 }
 
 std::string TStringField::AsAnsiString() const {
-    return storedBytes().value_or(std::string());
+    const unsigned char* value = storedValue();
+    return value ? std::string(narrowText(value)) : std::string();
 }
 
 void TStringField::SetAsString(const std::u16string& value) {
@@ -192,14 +194,12 @@ void TStringField::SetAsString(const std::u16string& value) {
 }
 
 void TStringField::SetAsAnsiString(const std::string& value) {
-    // Up to the first NUL, cut to the field's size by bytes; a double-byte character that would
-    // straddle the limit is dropped whole so that no lone lead byte is stored.
-    std::string_view bytes(value.data(), strnlen(value.data(), value.size()));
-    std::size_t n = bytes.size();
-    if (n + 1 > static_cast<std::size_t>(Size()) + 1)
-        n = ansiCutLength(bytes, static_cast<std::size_t>(Size()));
+    // The text as the field stores it, cut to its size without splitting a double-byte
+    // character; the engine drops the trailing blanks.
+    const std::size_t n = storedTextLength(reinterpret_cast<const unsigned char*>(value.data()),
+                                           value.size(), static_cast<std::size_t>(Size()), false);
     unsigned char* buffer = ioBuffer();
-    std::memcpy(buffer, bytes.data(), n);
+    std::memcpy(buffer, value.data(), n);
     buffer[n] = 0;
     SetData(buffer);
 }
@@ -218,8 +218,8 @@ void TStringField::SetAsInteger(std::int32_t value) {
 }
 
 Variant TStringField::AsVariant() const {
-    auto bytes = storedBytes();
-    return bytes ? Variant::AnsiString(*bytes) : Variant::Null();
+    const unsigned char* value = storedValue();
+    return value ? Variant::AnsiString(std::string(narrowText(value))) : Variant::Null();
 }
 
 void TStringField::SetAsVariant(const Variant& value) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "packet/Coding.h"
 #include "packet/SubtypeNames.h"
 
 namespace {
@@ -98,7 +99,7 @@ DBResult DSBASE::expandDescriptors(std::uint32_t fieldCount, const DSFLDDesc* d,
         if (f.iUnits1 <= 0 || i + 1 >= fieldCount) return errInvalidFieldType;
         const std::size_t elementStart = i + 1;
         const std::size_t elementSize = subtreeSize(d, fieldCount, elementStart);
-        std::string base(f.szName, strnlen(f.szName, sizeof f.szName));
+        std::string base(f.szName, lengthBeforeZero(f.szName, sizeof f.szName));
         for (std::int32_t e = 0; e < f.iUnits1; ++e) {
             std::string suffix = "[" + std::to_string(e) + "]";
             std::string name =

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "engine/DSBASE.h"
+#include "packet/Coding.h"
 
 namespace {
 
@@ -21,18 +22,12 @@ bool isLive(std::uint8_t status) {
     return (status & kNotLive) == 0;
 }
 
-// Length of a zero-terminated string stored in a field of storage length n.
-std::size_t storedStringLength(const unsigned char* value, std::size_t n) {
-    const void* zero = std::memchr(value, 0, n);
-    return zero ? static_cast<const unsigned char*>(zero) - value : n;
-}
-
 // Two stored values of one field, both present, compared for the field's type.
 bool valuesEqual(const DSFLDDesc& field, const unsigned char* a, const unsigned char* b) {
     const std::size_t n = static_cast<std::size_t>(field.iFldLen);
     switch (field.iFldType) {
         case fldZSTRING: {
-            const std::size_t la = storedStringLength(a, n), lb = storedStringLength(b, n);
+            const std::size_t la = lengthBeforeZero(a, n), lb = lengthBeforeZero(b, n);
             return la == lb && std::memcmp(a, b, la) == 0;
         }
         case fldUNICODE:

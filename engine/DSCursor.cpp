@@ -1,7 +1,6 @@
 #include "engine/DSCursor.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -29,24 +28,6 @@ DBResult storeDecimal(unsigned char* dst, std::size_t length, const unsigned cha
     std::memset(dst, 0, length);
     std::memcpy(dst, exchange, kept);
     return DBIERR_NONE;
-}
-
-// The bytes before the first zero byte among the first n, as strnlen: eight bytes at a time
-// (a word holds a zero byte when subtracting one from each byte borrows into a high bit that
-// was clear), inline because a row's texts are short.
-std::size_t lengthBeforeZero(const unsigned char* p, std::size_t n) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    std::size_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + k, sizeof word);
-        if ((word - kOnes) & ~word & kHighBits) break;
-    }
-    for (; k < n; ++k) {
-        if (p[k] == 0) return k;
-    }
-    return n;
 }
 
 }  // namespace
@@ -422,9 +403,8 @@ DBResult DSCursor::writeField(unsigned char* buffer, std::uint32_t fieldNumber, 
         case fldZSTRING: {
             std::memset(dst, 0, length);
             // at most the width, so the field's last byte stays the terminating zero
-            std::size_t n = strnlen(static_cast<const char*>(value), length > 0 ? length - 1 : 0);
-            if (!FTable->keepsTrailingSpaces())
-                while (n > 0 && src[n - 1] == ' ') --n;
+            const std::size_t n = storedTextLength(src, length, length > 0 ? length - 1 : 0,
+                                                   !FTable->keepsTrailingSpaces());
             std::memcpy(dst, src, n);
             break;
         }
@@ -472,10 +452,9 @@ DBResult DSCursor::addRecord(const unsigned char* buffer) {
         const DSFLDDesc& f = FFields[i];
         const std::uint8_t ind = buffer[f.iNullOffsInRec];
         const unsigned char* value = buffer + f.iFldOffsInRec;
-        if ((f.iFldAttr & fldAttrRequired) &&
-            (ind != indValue || (f.iFldType == fldZSTRING && value[0] == 0)))
-            return errValueRequired;
-        if (static_cast<int>(FFieldMap[i]) - 1 == autoInc) {
+        const AddedValue added = addedValue(i, ind, f.iFldLen > 0 && value[0] == 0, autoInc);
+        if (added == AddedValue::missing) return errValueRequired;
+        if (added == AddedValue::autoIncrement) {
             const std::uint32_t next = FTable->nextAutoIncValue();
             std::memcpy(FScratch.data() + f.iFldOffsInRec, &next, 4);
         } else if (ind != indValue) {
@@ -507,8 +486,7 @@ void DSCursor::noteAdded(std::uint32_t record, int autoInc) {
 }
 
 // Given values as addRecord would store them had they been written into a record buffer with
-// writeField, in FRowValues (table field order): a text ends at its first zero byte, within its
-// width, without the trailing blanks the table drops.
+// writeField, in FRowValues (table field order).
 DBResult DSCursor::valuesFromRow(const RowValue* values, int autoInc) {
     // A table field the cursor lacks stays an empty value, as in addRecord's zeroed buffer;
     // when the cursor has them all, each row overwrites every value.
@@ -521,17 +499,13 @@ DBResult DSCursor::valuesFromRow(const RowValue* values, int autoInc) {
         if (value.indicator != indValue) {
             value.indicator = indNull;
         } else if (f.iFldType == fldZSTRING) {
-            const std::size_t room = f.iFldLen > 0 ? static_cast<std::size_t>(f.iFldLen) - 1 : 0;
-            std::size_t n = std::min(room, static_cast<std::size_t>(std::max(value.length, 0)));
-            n = value.data == nullptr ? 0 : lengthBeforeZero(value.data, n);
-            if (trimBlanks)
-                while (n > 0 && value.data[n - 1] == ' ') --n;
-            value.length = static_cast<std::int32_t>(n);
+            value.length = static_cast<std::int32_t>(storedTextLength(
+                value.data, static_cast<std::size_t>(std::max(value.length, 0)),
+                f.iFldLen > 0 ? static_cast<std::size_t>(f.iFldLen) - 1 : 0, trimBlanks));
         }
-        if ((f.iFldAttr & fldAttrRequired) &&
-            (value.indicator != indValue || (f.iFldType == fldZSTRING && value.length == 0)))
-            return errValueRequired;
-        if (autoInc >= 0 && static_cast<int>(FFieldMap[i]) - 1 == autoInc) {
+        const AddedValue added = addedValue(i, value.indicator, value.length == 0, autoInc);
+        if (added == AddedValue::missing) return errValueRequired;
+        if (added == AddedValue::autoIncrement) {
             FAutoIncValue = FTable->nextAutoIncValue();
             value = RowValue{indValue, 4, reinterpret_cast<const unsigned char*>(&FAutoIncValue)};
         }

@@ -68,6 +68,21 @@ class DSCursor : public IDSCursor {
     // The cursor's descriptor of field fieldNumber (1-based), null when there is none.
     const DSFLDDesc* field(std::uint32_t fieldNumber) const;
     [[nodiscard]] DBResult moveToCrack(DBResult status);
+    // The per-field rule of an added record (addRecord and appendValues) for cursor field i
+    // given its indicator and whether its text is empty: a required field needs a value, a
+    // text one a text that is not empty (missing otherwise); the table's auto-increment field
+    // takes the table's next value in place of what was given.
+    enum class AddedValue : std::uint8_t { given, autoIncrement, missing };
+    AddedValue addedValue(std::size_t i, std::uint8_t indicator, bool emptyText,
+                          int autoInc) const {
+        const DSFLDDesc& f = FFields[i];
+        if ((f.iFldAttr & fldAttrRequired) &&
+            (indicator != indValue || (f.iFldType == fldZSTRING && emptyText)))
+            return AddedValue::missing;
+        return autoInc >= 0 && static_cast<int>(FFieldMap[i]) - 1 == autoInc
+                   ? AddedValue::autoIncrement
+                   : AddedValue::given;
+    }
     [[nodiscard]] DBResult valuesFromRow(const RowValue* values, int autoInc);
     // The cursor on a record just added (and the auto-increment value used up).
     void noteAdded(std::uint32_t record, int autoInc);

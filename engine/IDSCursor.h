@@ -16,11 +16,15 @@
 // fields' values back to back, then one indicator byte per field (indValue, indNull,
 // indUnassigned). Field numbers are 1-based. A bookmark is kBookmarkSize (20) bytes.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "engine/DSTypes.h"
 #include "engine/IDSBase.h"
+#include "packet/Coding.h"
+#include "platform/CodePage.h"
 
 class IDSCursor {
   public:
@@ -82,10 +86,10 @@ class IDSCursor {
     // indicator (when given) its indicator byte.
     [[nodiscard]] virtual DBResult readField(const unsigned char* buffer, std::uint32_t fieldNumber,
                                              void* value, std::uint8_t* indicator) = 0;
-    // Writes a field into buffer: no value makes it null; a string is copied up to its
-    // terminating zero (at most the field's width) without trailing spaces unless the table
-    // keeps them (property 23); a decimal is taken from its 18-byte exchange form; any other
-    // field copies its storage length of bytes.
+    // Writes a field into buffer: no value makes it null; a zero-terminated string is stored by
+    // storedTextLength, its trailing spaces dropped unless the table keeps them (property 23); a
+    // decimal is taken from its 18-byte exchange form; any other field copies its storage
+    // length of bytes.
     [[nodiscard]] virtual DBResult writeField(unsigned char* buffer, std::uint32_t fieldNumber,
                                               const void* value) = 0;
     // Zeroes every field of buffer and marks it unassigned.
@@ -105,9 +109,8 @@ class IDSCursor {
     // moveAfterLast, without record buffers: values holds the rows one after the other, a value
     // per field of the cursor each, as a packet reader delivers a row. The record stored is the
     // one addRecord would store had each value been written into a buffer with writeField (a
-    // text as zero-terminated bytes: cut at its first zero byte and to its width, trailing
-    // blanks dropped unless the table keeps them); any other field's value must be in its
-    // storage form. The cursor then stands on the last row added. On an error the rows before
+    // text by storedTextLength of its bytes); any other field's value must be in its storage
+    // form. The cursor then stands on the last row added. On an error the rows before
     // the failing one stay added.
     [[nodiscard]] virtual DBResult appendValues(const RowValue* values, std::uint32_t rows) = 0;
     // Undoes the table's newest change; with follow, the record the undo makes current
@@ -142,3 +145,18 @@ enum : std::uint32_t {
     curpropFieldWritable = 4,  // making one field writable or read-only: not offered
     curpropFieldReadOnly = 5,
 };
+
+// The length of the text a string field `width` bytes wide stores of `text` (n bytes of which
+// may be read; a zero-terminated text may be shorter): the bytes before its first zero byte,
+// cut to the width without splitting a double-byte character of the code page, less trailing
+// blanks when trimBlanks. writeField and appendValues store a text by it, and a string field
+// of the dataset cuts its text by it; inline, as appendValues takes it for each text of a row.
+inline std::size_t storedTextLength(const unsigned char* text, std::size_t n, std::size_t width,
+                                    bool trimBlanks) {
+    // Past the width only the byte that may end a character straddling it matters.
+    n = text == nullptr ? 0 : lengthBeforeZero(text, std::min(n, width + 1));
+    if (n > width) n = ansiCutLength({reinterpret_cast<const char*>(text), n}, width);
+    if (trimBlanks)
+        while (n > 0 && text[n - 1] == ' ') --n;
+    return n;
+}

@@ -21,11 +21,6 @@ void reserveGeometric(std::vector<T>& v, std::size_t size) {
     if (size > v.capacity()) v.reserve(std::max(size, v.capacity() * 2));
 }
 
-std::size_t textLength(const unsigned char* value, std::size_t n) {
-    const void* zero = n == 0 ? nullptr : std::memchr(value, 0, n);
-    return zero ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - value) : n;
-}
-
 std::size_t readLength(const unsigned char* p, std::uint8_t lengthBytes) {
     return lengthBytes == 1 ? p[0] : decodeFixed32(p);
 }
@@ -224,7 +219,7 @@ DBResult RecordStore::writeRecord(std::uint32_t record, const unsigned char* buf
         for (std::uint32_t k = 0; k < FPackedCount; ++k) {
             const Column& c = FColumns[FPackedFields[k]];
             FTexts[k] = buffer + c.valueOffset;
-            FLengths[k] = static_cast<std::uint32_t>(textLength(FTexts[k], c.length));
+            FLengths[k] = static_cast<std::uint32_t>(lengthBeforeZero(FTexts[k], c.length));
         }
         if (DBResult rc = storeTexts(record); rc != DBIERR_NONE) return rc;
     }
@@ -250,7 +245,7 @@ DBResult RecordStore::writeValues(std::uint32_t record, const RowValue* values) 
             // Cut to the width (one byte below the storage length), then at a zero byte.
             FTexts[k] = v.data;
             FLengths[k] = static_cast<std::uint32_t>(
-                textLength(v.data, std::min<std::size_t>({given(v), c.width, c.length - 1})));
+                lengthBeforeZero(v.data, std::min<std::size_t>({given(v), c.width, c.length - 1})));
         }
         if (DBResult rc = storeTexts(record); rc != DBIERR_NONE) return rc;
     }

@@ -1,7 +1,6 @@
 #include "packet/AttributeValues.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "packet/Coding.h"
@@ -45,12 +44,10 @@ std::vector<unsigned char> encodeSubtypeValue(std::string_view name) {
 
 bool decodeSubtypeValue(std::uint32_t typeWord, std::span<const unsigned char> value,
                         std::string_view* name) {
-    // An empty value has no terminating 0 (and may have no storage at all for memchr).
-    if (typeClass(typeWord) != clsZString || value.empty()) return false;
-    const auto* end = static_cast<const unsigned char*>(std::memchr(value.data(), 0, value.size()));
-    if (end == nullptr) return false;
-    *name = std::string_view(reinterpret_cast<const char*>(value.data()),
-                             static_cast<std::size_t>(end - value.data()));
+    if (typeClass(typeWord) != clsZString) return false;
+    const std::size_t length = lengthBeforeZero(value.data(), value.size());
+    if (length == value.size()) return false;  // no terminating 0
+    *name = std::string_view(reinterpret_cast<const char*>(value.data()), length);
     return true;
 }
 

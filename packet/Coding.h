@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -47,6 +48,16 @@ class ByteReader {
     const unsigned char* FData = nullptr;
     std::size_t FRemaining = 0;
 };
+
+// The bytes before the first zero byte among the first n at `bytes`, n when none is zero: the
+// length of a zero-terminated text kept in n bytes. No byte after the zero byte is read, so a
+// zero-terminated text shorter than n bytes may be given.
+inline std::size_t lengthBeforeZero(const void* bytes, std::size_t n) {
+    const void* zero = n == 0 ? nullptr : std::memchr(bytes, 0, n);
+    return zero ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) -
+                                           static_cast<const unsigned char*>(bytes))
+                : n;
+}
 
 inline std::uint16_t decodeFixed16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));

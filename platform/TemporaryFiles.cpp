@@ -14,13 +14,6 @@ namespace {
 constexpr std::size_t kMaxTargetNameInTemporaryName = 128;
 constexpr std::string_view kTemporaryMark = ".tmp";
 
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 std::string baseNameOf(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -56,6 +49,13 @@ void removeLeftovers(const std::string& folder, std::string_view targetName) {
     ::closedir(dir);
 }
 }  // namespace
+
+std::string folderOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
 
 std::string temporaryNameFor(const std::string& target) {
     static std::atomic<unsigned> counter{0};

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+// The folder of a path: what comes before its last "/" ("/" for a file in the root, "." for a
+// bare name). A temporary file goes in its target's folder.
+std::string folderOf(const std::string& path);
+
 // A fresh temporary name for `target` (a full path) in the target's folder, unique among the
 // writers of this and other processes at the same moment. A long target name is shortened so
 // the temporary name stays within the name limit.

@@ -139,7 +139,7 @@ DBResult TDATAPACKET_WRITE::addColumnDesc(const PacketColumnDesc& column) {
 }
 
 DBResult TDATAPACKET_WRITE::registerColumn(const PacketColumnDesc& column, bool write) {
-    const std::size_t nameLength = strnlen(column.szName, kMaxColumnName);
+    const std::size_t nameLength = lengthBeforeZero(column.szName, kMaxColumnName);
     if (nameLength == 8 && std::memcmp(column.szName, "RowState", 8) == 0) {
         return errNotApplicable;
     }
@@ -234,7 +234,7 @@ DBResult TDATAPACKET_WRITE::addAttribute(std::uint32_t level, const char* name,
     std::unique_ptr<FLDConv> conv;
     if (makeConverter(typeWord, &conv) != DBIERR_NONE) return errInvalidFieldType;
     if (value == nullptr && length != 0) return errInvalidParameter;
-    const std::size_t nameLength = name ? strnlen(name, kMaxAttributeName + 1) : 0;
+    const std::size_t nameLength = name ? lengthBeforeZero(name, kMaxAttributeName + 1) : 0;
     if (nameLength > kMaxAttributeName) return errInvalidParameter;
 
     const auto* bytes = static_cast<const unsigned char*>(value);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "packet/AsciiCase.h"
+#include "packet/Coding.h"
 #include "packet/FieldConverters.h"
 #include "packet/PacketHeader.h"
 #include "packet/StreamMode.h"
@@ -184,7 +185,7 @@ std::string XmlPacketWriter::writtenColumnName(std::string_view name, std::size_
 }
 
 DBResult XmlPacketWriter::registerColumn(const PacketColumnDesc& column) {
-    const std::size_t nameLength = strnlen(column.szName, kMaxColumnName);
+    const std::size_t nameLength = lengthBeforeZero(column.szName, kMaxColumnName);
     const std::string_view name(column.szName, nameLength);
     if (name == "RowState") return errNotApplicable;
     if (FTableAttrs || FRowsStarted || FColumns.size() >= FDeclared) return errNotApplicable;
@@ -270,7 +271,7 @@ DBResult XmlPacketWriter::addAttribute(std::uint32_t level, const char* name,
     if (rc != DBIERR_NONE) return rc;
     std::unique_ptr<FLDConv> conv;
     if (makeConverter(word, &conv) != DBIERR_NONE) return errInvalidFieldType;
-    const std::size_t nameLength = name ? strnlen(name, kMaxAttributeName + 1) : 0;
+    const std::size_t nameLength = name ? lengthBeforeZero(name, kMaxAttributeName + 1) : 0;
     if (nameLength > kMaxAttributeName) return errInvalidParameter;
     const std::string_view attrName(name ? name : "", nameLength);
 

@@ -2,28 +2,11 @@
 
 #include <cstring>
 
-#include "dataset/ClientDataSet.h"
-#include "dataset/Exceptions.h"
 #include "dataset/FieldDescriptors.h"
 #include "engine/EngineFactory.h"
-#include "platform/Unicode.h"
-#include "tests/dataset/StationDataSet.h"
+#include "tests/dataset/DataSetTestSupport.h"
 
 namespace {
-
-std::string u8(const std::u16string& s) {
-    return utf16ToUtf8(s);
-}
-
-template <typename E, typename F>
-std::string messageOf(F&& f) {
-    try {
-        f();
-    } catch (const E& e) {
-        return u8(e.Message());
-    }
-    return "<no exception>";
-}
 
 TEST(FieldDefs, AddFailuresRaiseTheirMessagesAndLeaveTheCollectionUnchanged) {
     TClientDataSet ds(u"ClientDataSet1");

@@ -1,26 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "dataset/ClientDataSet.h"
-#include "dataset/Exceptions.h"
 #include "platform/CodePage.h"
-#include "platform/Unicode.h"
-#include "tests/dataset/StationDataSet.h"
+#include "tests/dataset/DataSetTestSupport.h"
 
 namespace {
-
-std::string u8(const std::u16string& s) {
-    return utf16ToUtf8(s);
-}
-
-template <typename F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return u8(e.Message());
-    }
-    return "<no exception>";
-}
 
 class FieldValues : public ::testing::Test {
   protected:

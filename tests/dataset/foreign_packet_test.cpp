@@ -3,15 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "dataset/ClientDataSet.h"
 #include "dataset/FieldDescriptors.h"
 #include "dataset/Streams.h"
-#include "platform/Unicode.h"
+#include "tests/dataset/DataSetTestSupport.h"
 
 namespace {
 
@@ -32,8 +29,7 @@ const Bytes kPacketWithLinkColumn = {
 };
 
 Bytes fixture(const char* name) {
-    std::ifstream in(std::string(ROVENA_FIXTURES_DIR) + "/" + name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    return readFileBytes(fs::path(ROVENA_FIXTURES_DIR) / name);
 }
 
 // Every field object reads the engine field its number names, and that field is of the field
@@ -46,7 +42,7 @@ void expectFieldsReadTheirOwnEngineFields(TClientDataSet& ds) {
     ASSERT_EQ(ds.DSBase()->getFieldDescriptors(descriptors.data()), DBIERR_NONE);
     for (int i = 0; i < ds.Fields().Count(); ++i) {
         TField* f = ds.Fields()[i];
-        SCOPED_TRACE(utf16ToUtf8(f->FieldName()));
+        SCOPED_TRACE(u8(f->FieldName()));
         ASSERT_GE(f->FieldNo(), 1);
         ASSERT_LE(f->FieldNo(), static_cast<int>(info.iFields));
         if (f->DataType() == ftLargeint || f->DataType() == ftWideString) continue;
@@ -75,7 +71,7 @@ TEST(ForeignPacket, FieldsAfterASkippedOrUntypedColumnReadTheirOwnEngineFields) 
         EXPECT_EQ(ds.Fields()[0]->FieldNo(), 2);
         EXPECT_EQ(ds.Fields()[1]->FieldNo(), 3);
         ASSERT_EQ(ds.RecordCount(), 1);
-        EXPECT_EQ(utf16ToUtf8(ds.FieldByName(u"start")->AsString()), "8:30:00");
+        EXPECT_EQ(u8(ds.FieldByName(u"start")->AsString()), "8:30:00");
         EXPECT_EQ(ds.FieldByName(u"n")->AsInteger(), 15);
         expectFieldsReadTheirOwnEngineFields(ds);
 

@@ -1,34 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "dataset/ClientDataSet.h"
-#include "dataset/Exceptions.h"
 #include "dataset/Streams.h"
 #include "platform/CodePage.h"
-#include "platform/Unicode.h"
-#include "tests/dataset/StationDataSet.h"
+#include "tests/dataset/DataSetTestSupport.h"
 
 namespace {
 
-std::string u8(const std::u16string& s) {
-    return utf16ToUtf8(s);
-}
-
-template <typename F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return u8(e.Message());
-    }
-    return "<no exception>";
-}
-
 // The 20 values the entry page appends: name, country and the rest empty.
 std::vector<TVarRec> station(const std::u16string& name) {
-    std::vector<TVarRec> values(20, TVarRec::unicode(u""));
-    values[0] = TVarRec::unicode(name);
-    values[1] = TVarRec::unicode(u"中国");
-    return values;
+    return stationValues({name, u"中国"});
 }
 
 class RecordOperations : public ::testing::Test {
@@ -41,15 +21,7 @@ class RecordOperations : public ::testing::Test {
         for (auto n : names) ds.AppendRecord(station(n));
     }
     std::string current() { return u8(ds.FieldByName(u"电台名称")->AsString()); }
-    std::vector<std::string> names() {
-        std::vector<std::string> out;
-        ds.First();
-        while (!ds.Eof()) {
-            out.push_back(current());
-            ds.Next();
-        }
-        return out;
-    }
+    std::vector<std::string> names() { return stationNames(ds); }
     TClientDataSet ds{u"ClientDataSet1"};
 };
 

@@ -1,45 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
-#include "dataset/ClientDataSet.h"
-#include "dataset/Exceptions.h"
 #include "dataset/FieldDescriptors.h"
 #include "dataset/Streams.h"
 #include "platform/ReadSizeLimits.h"
-#include "platform/Unicode.h"
-#include "tests/dataset/StationDataSet.h"
-
-namespace fs = std::filesystem;
+#include "tests/dataset/DataSetTestSupport.h"
 
 namespace {
-
-std::string u8(const std::u16string& s) {
-    return utf16ToUtf8(s);
-}
-std::u16string u16(const fs::path& p) {
-    return utf8ToUtf16(p.string());
-}
-
-template <typename F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return u8(e.Message());
-    }
-    return "<no exception>";
-}
-
-std::vector<unsigned char> readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
-}
 
 void writeBytes(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary);
@@ -47,8 +18,7 @@ void writeBytes(const fs::path& p, const std::string& bytes) {
 }
 
 std::vector<TVarRec> station(const std::u16string& name) {
-    std::vector<TVarRec> values(20, TVarRec::unicode(u""));
-    values[0] = TVarRec::unicode(name);
+    std::vector<TVarRec> values = stationValues({name});
     values[8] = TVarRec::unicode(u"http://example/" + name);
     return values;
 }
@@ -56,29 +26,15 @@ std::vector<TVarRec> station(const std::u16string& name) {
 class Storage : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("rovena-storage-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
         addStationFieldDefs(ds);
         ds.CreateDataSet();
     }
     void TearDown() override {
         if (mounted) ::umount(mounted->c_str());
-        fs::remove_all(dir);
     }
     void addStations(std::initializer_list<const char16_t*> names) {
         for (auto n : names) ds.AppendRecord(station(n));
         ds.MergeChangeLog();
-    }
-    std::vector<std::string> names(TClientDataSet& d) {
-        std::vector<std::string> out;
-        d.First();
-        while (!d.Eof()) {
-            out.push_back(u8(d.FieldByName(u"电台名称")->AsString()));
-            d.Next();
-        }
-        return out;
     }
     // A tmpfs of the given size and options at dir/name; skips the test where mounting is not
     // allowed.
@@ -90,7 +46,7 @@ class Storage : public ::testing::Test {
         return at;
     }
 
-    fs::path dir;
+    TemporaryFolder dir;
     std::optional<fs::path> mounted;
     TClientDataSet ds{u"ClientDataSet1"};
 };
@@ -108,7 +64,7 @@ TEST_F(Storage, CloseAndOpenBringBackTheSameRowsWithNewFieldObjects) {
     EXPECT_FALSE(ds.Eof());
     EXPECT_FALSE(ds.SavedPacket());
     EXPECT_NE(ds.FieldByName(u"电台名称"), before);
-    EXPECT_EQ(names(ds), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(stationNames(ds), (std::vector<std::string>{"A", "B", "C"}));
     ds.Open();  // does nothing on an open dataset
     ds.Close();
     ds.Close();  // nor on a closed one
@@ -120,7 +76,7 @@ TEST_F(Storage, CloseDiscardsAnUnpostedEdit) {
     ds.FieldByName(u"电台名称")->SetAsString(u"changed");
     ds.Close();
     ds.Open();
-    EXPECT_EQ(names(ds), std::vector<std::string>{"A"});
+    EXPECT_EQ(stationNames(ds), std::vector<std::string>{"A"});
 }
 
 TEST_F(Storage, EmptyTableSurvivesCloseAndOpen) {
@@ -135,16 +91,16 @@ TEST_F(Storage, SaveToFileThenLoadFromFileGivesTheSameRows) {
     addStations({u"中央广播", u"B"});
     const fs::path file = dir / "temp.cds";
     ds.SaveToFile(u16(file));
-    const auto saved = readBytes(file);
+    const auto saved = readFileBytes(file);
     TMemoryStream stream;
     ds.SaveToStream(stream);
     EXPECT_EQ(stream.Bytes(), saved);  // exactly the packet bytes, no prefix
     ds.SaveToFile(u16(file));
-    EXPECT_EQ(readBytes(file), saved);  // saving twice gives the same bytes
+    EXPECT_EQ(readFileBytes(file), saved);  // saving twice gives the same bytes
 
     TClientDataSet other(u"ClientDataSet1");
     other.LoadFromFile(u16(file));
-    EXPECT_EQ(names(other), (std::vector<std::string>{"中央广播", "B"}));
+    EXPECT_EQ(stationNames(other), (std::vector<std::string>{"中央广播", "B"}));
     EXPECT_EQ(u8(other.FieldByName(u"电台地址")->AsString()), "http://example/B");
 }
 
@@ -183,9 +139,9 @@ TEST_F(Storage, CloseAfterSaveKeepsTheSavedBytesOnlyWhileTheTableIsUnchanged) {
         d.Close();
         ASSERT_TRUE(d.SavedPacket());
         if (c.sameObject) {
-            EXPECT_EQ(*d.SavedPacket(), readBytes(file));
+            EXPECT_EQ(*d.SavedPacket(), readFileBytes(file));
         } else {
-            EXPECT_NE(*d.SavedPacket(), readBytes(file));
+            EXPECT_NE(*d.SavedPacket(), readFileBytes(file));
         }
         // Either way the kept bytes are what the table streams now.
         d.Open();
@@ -212,7 +168,7 @@ TEST_F(Storage, LoadFailures) {
     const fs::path empty = dir / "empty.cds";
     writeBytes(empty, "");
     ds.LoadFromFile(u16(empty));
-    EXPECT_EQ(names(ds), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(stationNames(ds), (std::vector<std::string>{"A", "B"}));
 
     // a missing file: the error names the full path; a later Open restores the rows
     const fs::path missing = dir / "missing.cds";
@@ -245,7 +201,7 @@ TEST_F(Storage, AFileLargerThanAPacketIsRefusedAndTheTableStaysOpen) {
     EXPECT_EQ(errorOf([&] { ds.LoadFromFile(u16(huge)); }),
               "Cannot open file \"" + huge.string() + "\". File too large");
     EXPECT_TRUE(ds.Active());
-    EXPECT_EQ(names(ds), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(stationNames(ds), (std::vector<std::string>{"A", "B"}));
 }
 
 // A file is loaded when the free memory holds what a load of its form needs, and refused one
@@ -274,11 +230,11 @@ TEST_F(Storage, AFileIsLoadedUpToTheMemoryItsFormNeedsAndRefusedBeyond) {
         EXPECT_EQ(errorOf([&] { other.LoadFromFile(u16(file)); }),
                   "Cannot open file \"" + file.string() + "\". Cannot allocate memory");
         EXPECT_TRUE(other.Active());
-        EXPECT_EQ(names(other), (std::vector<std::string>{"kept"}));
+        EXPECT_EQ(stationNames(other), (std::vector<std::string>{"kept"}));
 
         setAvailableMemoryOverride(needed);
         other.LoadFromFile(u16(file));
-        EXPECT_EQ(names(other), (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(stationNames(other), (std::vector<std::string>{"A", "B"}));
         setAvailableMemoryOverride(std::nullopt);
     }
 }
@@ -297,7 +253,7 @@ TEST_F(Storage, XmlExtensionSelectsTheXmlForm) {
         const fs::path file = dir / name;
         try {
             ds.SaveToFile(u16(file));
-            const auto bytes = readBytes(file);
+            const auto bytes = readFileBytes(file);
             ASSERT_FALSE(bytes.empty());
             EXPECT_EQ(bytes[0], '<') << name;
         } catch (const EDBClient& e) {
@@ -307,7 +263,7 @@ TEST_F(Storage, XmlExtensionSelectsTheXmlForm) {
     }
     const fs::path cds = dir / "t.cds";
     ds.SaveToFile(u16(cds));
-    EXPECT_EQ(readBytes(cds)[0], 0x96);
+    EXPECT_EQ(readFileBytes(cds)[0], 0x96);
 }
 
 // A stream that accepts n bytes and then fails.
@@ -345,7 +301,7 @@ TEST_F(Storage, FailedSavesLeaveThePreviousFileAndNoTemporaryFile) {
     ds.MergeChangeLog();
     const std::string message = errorOf([&] { ds.SaveToFile(u16(file)); });
     EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
-    EXPECT_EQ(readBytes(file), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    EXPECT_EQ(readFileBytes(file), (std::vector<unsigned char>{'o', 'l', 'd'}));
     EXPECT_EQ(std::distance(fs::directory_iterator(small), fs::directory_iterator{}), 1);
     ::umount(small.c_str());
     mounted.reset();
@@ -359,7 +315,7 @@ TEST_F(Storage, FailedSavesLeaveThePreviousFileAndNoTemporaryFile) {
     EXPECT_NE(roMessage.find("Cannot create file \"" + (ro / "temp.cds").string() + "\"."),
               std::string::npos)
         << roMessage;
-    EXPECT_EQ(readBytes(ro / "temp.cds"), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    EXPECT_EQ(readFileBytes(ro / "temp.cds"), (std::vector<unsigned char>{'o', 'l', 'd'}));
     EXPECT_EQ(std::distance(fs::directory_iterator(ro), fs::directory_iterator{}), 1);
 }
 

@@ -1,25 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
-#include "dataset/ClientDataSet.h"
 #include "dataset/Streams.h"
-#include "platform/Unicode.h"
-#include "tests/dataset/StationDataSet.h"
-
-namespace fs = std::filesystem;
+#include "tests/dataset/DataSetTestSupport.h"
 
 namespace {
-
-std::vector<TVarRec> station(std::initializer_list<std::u16string> first) {
-    std::vector<TVarRec> values(20, TVarRec::unicode(u""));
-    std::size_t i = 0;
-    for (const auto& v : first) values[i++] = TVarRec::unicode(v);
-    return values;
-}
 
 // Every field of every row as text, with nulls marked.
 std::vector<std::vector<std::string>> contents(TClientDataSet& ds) {
@@ -29,7 +13,7 @@ std::vector<std::vector<std::string>> contents(TClientDataSet& ds) {
         std::vector<std::string> row;
         for (int i = 0; i < ds.Fields().Count(); ++i) {
             TField* f = ds.Fields()[i];
-            row.push_back(f->IsNull() ? "<null>" : utf16ToUtf8(f->AsString()));
+            row.push_back(f->IsNull() ? "<null>" : u8(f->AsString()));
         }
         rows.push_back(row);
         ds.Next();
@@ -40,19 +24,16 @@ std::vector<std::vector<std::string>> contents(TClientDataSet& ds) {
 class XmlRoundTrip : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("rovena-xml-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         addStationFieldDefs(ds);
         ds.CreateDataSet();
         ds.AppendRecord(
-            station({u"中央人民广播电台", u"中国", u"用户自定义", u"128k", u"8:30:00", u""}));
-        ds.AppendRecord(station({u"Say \"hi\" & <go> \\", u"", u"", u"", u"", u"23:59:59"}));
+            stationValues({u"中央人民广播电台", u"中国", u"用户自定义", u"128k", u"8:30:00", u""}));
+        ds.AppendRecord(stationValues({u"Say \"hi\" & <go> \\", u"", u"", u"", u"", u"23:59:59"}));
         std::vector<TVarRec> partial = {TVarRec::unicode(u"partial")};  // the others unassigned
         ds.AppendRecord(partial);
         ds.MergeChangeLog();
     }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    TemporaryFolder dir;
     TClientDataSet ds{u"ClientDataSet1"};
 };
 
@@ -61,12 +42,11 @@ TEST_F(XmlRoundTrip, BothXmlFormsLoadBackTheSameRows) {
     for (TDataPacketFormat format : {dfXML, dfXMLUTF8}) {
         SCOPED_TRACE(static_cast<int>(format));
         const fs::path file = dir / (format == dfXML ? "stations.xml" : "stations-utf8.xml");
-        ds.SaveToFile(utf8ToUtf16(file.string()), format);
-        std::ifstream in(file, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
-        ASSERT_EQ(text.rfind("<?xml", 0), 0u);
+        ds.SaveToFile(u16(file), format);
+        const std::vector<unsigned char> bytes = readFileBytes(file);
+        ASSERT_EQ(std::string(bytes.begin(), bytes.end()).rfind("<?xml", 0), 0u);
         TClientDataSet loaded(u"ClientDataSet1");
-        loaded.LoadFromFile(utf8ToUtf16(file.string()));
+        loaded.LoadFromFile(u16(file));
         EXPECT_EQ(loaded.Fields().Count(), 20);
         EXPECT_EQ(contents(loaded), expected);
     }
@@ -74,7 +54,7 @@ TEST_F(XmlRoundTrip, BothXmlFormsLoadBackTheSameRows) {
 
 TEST_F(XmlRoundTrip, BinaryToXmlToBinaryKeepsColumnsValuesAndStatuses) {
     // a pending change log travels too: one more insert, not merged
-    ds.AppendRecord(station({u"pending"}));
+    ds.AppendRecord(stationValues({u"pending"}));
     const auto expected = contents(ds);
     TMemoryStream binary;
     ds.SaveToStream(binary);

@@ -428,6 +428,75 @@ TEST(Cursor, AddRecordFillsTheAutoIncrementField) {
     EXPECT_EQ(table->nextAutoIncValue(), 12u);
 }
 
+// appendValues stores a row as writeField and addRecord store the same values: one text rule
+// (its first zero byte, the width without splitting a double-byte character, trailing blanks)
+// and one check of each field (a required text, the auto-increment field).
+TEST(Cursor, AppendValuesStoresWhatWriteFieldAndAddRecordStore) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool keepSpaces;
+        DBResult result;
+        std::string stored;
+    };
+    const std::string nineteen = "1234567890123456789";
+    const Case cases[] = {
+        {"plain", "Radio", false, DBIERR_NONE, "Radio"},
+        {"ends at its zero byte", std::string("Ra\0dio", 6), false, DBIERR_NONE, "Ra"},
+        {"blanks before the zero byte", std::string("Radio \0x", 8), false, DBIERR_NONE, "Radio"},
+        {"trailing blanks kept", "Radio  ", true, DBIERR_NONE, "Radio  "},
+        {"cut to the width", nineteen + "0abc", false, DBIERR_NONE, nineteen + "0"},
+        {"a double-byte character straddling the width is left out", nineteen + "\xD6\xD0", false,
+         DBIERR_NONE, nineteen},
+        {"a double-byte character ending at the width stays",
+         "1" + nineteen.substr(2) + "\xD6\xD0x", false, DBIERR_NONE,
+         "1" + nineteen.substr(2) + "\xD6\xD0"},
+        {"only blanks in a required field", "   ", false, errValueRequired, ""},
+        {"empty in a required field", "", false, errValueRequired, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Table viaBuffer, viaValues;
+        for (Table* t : {&viaBuffer, &viaValues}) {
+            t->table = createDSBase();
+            DSFLDDesc fields[3] = {makeDescriptor("NAME", fldZSTRING, 20),
+                                   makeDescriptor("T", fldTIME, 0),
+                                   makeDescriptor("N", fldINT32, 0)};
+            fields[0].iFldAttr = fldAttrRequired;
+            fields[2].iFldSubType = subtypeAutoinc;
+            ASSERT_EQ(t->table->defineTable(3, fields, "Small"), DBIERR_NONE);
+            ASSERT_EQ(t->table->setProperty(propKeepTrailingSpaces, c.keepSpaces), DBIERR_NONE);
+            t->cursor = createDSCursor();
+            ASSERT_EQ(t->cursor->openOnTable(t->table), DBIERR_NONE);
+        }
+        const std::int32_t number = 77;  // the auto-increment value replaces it
+        Buffer b(kRecordLength, 0);
+        ASSERT_EQ(viaBuffer.cursor->clearRecordBuffer(b.data()), DBIERR_NONE);
+        ASSERT_EQ(viaBuffer.cursor->writeField(b.data(), 1, c.text.c_str()), DBIERR_NONE);
+        ASSERT_EQ(viaBuffer.cursor->writeField(b.data(), 2, nullptr), DBIERR_NONE);
+        ASSERT_EQ(viaBuffer.cursor->writeField(b.data(), 3, &number), DBIERR_NONE);
+        ASSERT_EQ(viaBuffer.cursor->moveAfterLast(), DBIERR_NONE);
+        EXPECT_EQ(viaBuffer.cursor->addRecord(b.data()), c.result);
+
+        const RowValue row[3] = {{indValue, static_cast<std::int32_t>(c.text.size()),
+                                  reinterpret_cast<const unsigned char*>(c.text.data())},
+                                 {indNull, 0, nullptr},
+                                 {indValue, 4, reinterpret_cast<const unsigned char*>(&number)}};
+        EXPECT_EQ(viaValues.cursor->appendValues(row, 1), c.result);
+
+        if (c.result != DBIERR_NONE) {
+            EXPECT_EQ(count(*viaValues.cursor), 0u);
+            continue;
+        }
+        Buffer stored(kRecordLength, 0xEE), expected(kRecordLength, 0xEE);
+        ASSERT_EQ(viaValues.cursor->readCurrentRecord(stored.data()), DBIERR_NONE);
+        ASSERT_EQ(viaBuffer.cursor->readCurrentRecord(expected.data()), DBIERR_NONE);
+        EXPECT_EQ(stored, expected);
+        EXPECT_EQ(nameOf(stored), c.stored);
+        EXPECT_EQ(numberOf(stored), 1);
+    }
+}
+
 TEST(Cursor, RecordStatusPreviousVersionAndUndo) {
     auto t = tableWith({"A", "B"});
     std::uint8_t status = 99;
