@@ -25,7 +25,7 @@
 #include "interchange/PlaylistReader.h"
 #include "interchange/StationFileOpening.h"
 #include "interchange/StationListExport.h"
-#include "interchange/StationTable.h"
+#include "interchange/StationImport.h"
 #include "platform/FileDialogService.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Unicode.h"
@@ -59,25 +59,9 @@ QStringList localFiles(const QMimeData* mime) {
 std::vector<FileDialogFilter> exportFilters() {
     std::vector<FileDialogFilter> filters;
     for (PlaylistFormat format : kPlaylistFormats) {
-        std::u16string description;
-        switch (format) {
-            case PlaylistFormat::M3u:
-                description = u"M3U8 播放列表";
-                break;
-            case PlaylistFormat::Pls:
-                description = u"PLS 播放列表";
-                break;
-            case PlaylistFormat::Xspf:
-                description = u"XSPF 播放列表";
-                break;
-            case PlaylistFormat::Csv:
-                description = u"CSV 表格";
-                break;
-            case PlaylistFormat::Json:
-                description = u"JSON 数据";
-                break;
-        }
-        filters.push_back({description, u"*" + utf8ToUtf16(playlistFileExtension(format))});
+        const PlaylistFormatRow& row = playlistFormatRow(format);
+        filters.push_back({std::u16string(row.dialogDescription),
+                           u"*" + utf8ToUtf16(row.extensions[0])});
     }
     return filters;
 }
@@ -173,9 +157,9 @@ namespace {
 // the work takes a moment, a progress dialog shows between two steps, which keeps the window
 // painting and blocks its input until the work is done. With `total` 0 how many items there are
 // is not known beforehand: the bar then only shows that the work goes on, and its text how many
-// are done.
+// are done. The progress always answers that the work goes on: the dialog has no way to stop it.
 void runShowingProgress(std::size_t total, QWidget* owner,
-                        const std::function<void(const std::function<void(std::size_t)>&)>& work) {
+                        const std::function<void(const ImportProgress&)>& work) {
     if (total != 0 && total <= kAppendChunk) {
         work({});
         return;
@@ -194,6 +178,7 @@ void runShowingProgress(std::size_t total, QWidget* owner,
             progress.setValue(static_cast<int>(done));
         }
         QCoreApplication::processEvents();
+        return true;
     });
 }
 
@@ -265,6 +250,7 @@ void StationListFiles::importStationList(const std::u16string& path, bool oneOfS
     runShowingProgress(0, &FWindow.widget(), [&](const ImportProgress& progress) {
         import = importPlaylistFileInto(FTable, path, std::nullopt, addresses, progress);
     });
+    if (import.cancelled) return;  // undone, as the user asked
     if (!import.ok()) {
         const std::u16string reason =
             !import.file

@@ -3,13 +3,12 @@
 //
 //  - import_m3u: the file read and its entries parsed, made stations by the typed station's rules
 //    and appended, with the duplicate test, to a new open station table as they are read
-//    (importPlaylistFileInto: the reading and the rules on a second thread, the duplicate test,
-//    the code page and the table on this one), and the change log merged (what the window does
-//    before its save sequence).
+//    (importPlaylistFileInto, the import of the window and of cdstool, in one pass on this
+//    thread), and the change log merged (what the window does before its save sequence).
 //  - load_station_file: LoadFromFile of the station file the same import wrote.
-//  - The work of the import in parts, each on one thread, for where the time goes: reading and
-//    parsing the playlist into entries, the entry rules alone (importStations, which holds every
-//    station), and the rules with the appends into a new table (importStationsInto).
+//  - The work of the import in two parts, for where the time goes: reading and parsing the
+//    playlist into entries, and the rules with the appends into a new table from those entries
+//    (importStationsInto).
 // Goal: import_m3u within 3 times load_station_file.
 
 #include <benchmark/benchmark.h>
@@ -27,7 +26,7 @@
 #include "interchange/EntryToStation.h"
 #include "interchange/PlaylistReader.h"
 #include "interchange/PlaylistWriters.h"
-#include "interchange/StationTable.h"
+#include "interchange/StationImport.h"
 #include "platform/Unicode.h"
 
 namespace {
@@ -75,13 +74,12 @@ Prepared& prepared() {
     std::ofstream(playlist, std::ios::binary) << text;
     p.playlist = utf8ToUtf16(playlist.string());
 
-    PlaylistReading reading;
-    readPlaylistFile(p.playlist, std::nullopt, &reading);
-    DuplicateAddressIndex addresses;
-    const ImportedStations imported = importStations(reading.entries, addresses);
-    if (imported.report.imported != kEntries) throw std::runtime_error("entries were skipped");
     auto table = newStationTable();
-    appendStations(*table, imported.stations);
+    DuplicateAddressIndex addresses;
+    const PlaylistImport import =
+        importPlaylistFileInto(*table, p.playlist, std::nullopt, addresses);
+    if (!import.ok() || import.report.imported != kEntries)
+        throw std::runtime_error("entries were skipped");
     table->MergeChangeLog();
     p.stationFile = utf8ToUtf16((p.folder / "stations.cds").string());
     table->SaveToFile(p.stationFile);
@@ -133,17 +131,6 @@ void readPlaylistBench(benchmark::State& state) {
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void entryRulesBench(benchmark::State& state) {
-    const Prepared& p = prepared();
-    PlaylistReading reading;
-    readPlaylistFile(p.playlist, std::nullopt, &reading);
-    for (auto _ : state) {
-        DuplicateAddressIndex addresses;
-        const ImportedStations imported = importStations(reading.entries, addresses);
-        benchmark::DoNotOptimize(imported.stations.data());
-    }
-}
-
 void importIntoTableBench(benchmark::State& state) {
     const Prepared& p = prepared();
     PlaylistReading reading;
@@ -173,7 +160,6 @@ int main(int argc, char** argv) {
     registerMs("import_m3u/entries:100000", importM3uBench);
     registerMs("load_station_file/rows:100000", loadStationFileBench);
     registerMs("read_m3u/entries:100000", readPlaylistBench);
-    registerMs("entry_rules/entries:100000", entryRulesBench);
     registerMs("import_into_table/entries:100000", importIntoTableBench);
 
     BenchSummary summary;
@@ -191,8 +177,7 @@ int main(int argc, char** argv) {
     } else {
         summary.goalAtMost(title, milliseconds(importRun), milliseconds(load), "ms", 3.0);
         summary.note("playlist " + std::to_string(prepared().playlistBytes) + " bytes");
-        for (const char* part : {"read_m3u/entries:100000", "entry_rules/entries:100000",
-                                 "import_into_table/entries:100000"}) {
+        for (const char* part : {"read_m3u/entries:100000", "import_into_table/entries:100000"}) {
             if (const RunFigures* run = summary.find(part))
                 summary.compare(std::string("part of the import: ") + part + " (ms)",
                                 milliseconds(run), milliseconds(load), "ms");

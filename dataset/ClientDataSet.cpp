@@ -7,6 +7,7 @@
 #include "dataset/FieldDescriptors.h"
 #include "engine/EngineFactory.h"
 #include "packet/TypeWord.h"
+#include "platform/TextTrim.h"
 #include "platform/Unicode.h"
 
 namespace {
@@ -47,11 +48,7 @@ void TClientDataSet::raiseEngineError(IDSBase& table, DBResult code) {
         // The engine's texts are ASCII; a text that is not UTF-8 is decoded byte for byte.
         message = utf8 ? utf8ToUtf16(text) : std::u16string(text, text + std::strlen(text));
     }
-    auto isBlank = [](char16_t c) { return c <= u' '; };
-    while (!message.empty() && isBlank(message.back())) message.pop_back();
-    auto first = std::find_if_not(message.begin(), message.end(), isBlank);
-    message.erase(message.begin(), first);
-    throw EDBClient(message, code, table.lastReadFailure());
+    throw EDBClient(std::u16string(trimmedView(message)), code, table.lastReadFailure());
 }
 
 void TClientDataSet::check(DBResult code) {

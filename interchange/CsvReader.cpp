@@ -4,6 +4,7 @@
 
 #include "interchange/StationColumns.h"
 #include "interchange/TextLines.h"
+#include "platform/TextTrim.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ bool CsvRecordReader::readRecord(std::vector<std::string>* fields) {
 bool CsvRecordReader::next(std::vector<std::string>* fields) {
     while (!FFailed && FPos < FText.size()) {
         if (!readRecord(fields)) return false;
-        const bool emptyLine = fields->size() == 1 && trimmedBytes((*fields)[0]).empty();
+        const bool emptyLine = fields->size() == 1 && trimmedView((*fields)[0]).empty();
         if (!emptyLine) return true;
     }
     return false;

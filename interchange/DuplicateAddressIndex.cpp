@@ -2,23 +2,12 @@
 
 #include "dataset/ClientDataSet.h"
 #include "packet/AsciiCase.h"
+#include "platform/TextTrim.h"
 #include "stations/StationInput.h"
 #include "stations/StationSchema.h"
 
-namespace {
-
-std::u16string_view trimmedAddress(std::u16string_view address) {
-    std::size_t first = 0;
-    std::size_t last = address.size();
-    while (first < last && address[first] <= u' ') ++first;
-    while (last > first && address[last - 1] <= u' ') --last;
-    return address.substr(first, last - first);
-}
-
-}  // namespace
-
 void assignAddressKey(std::u16string& key, std::u16string_view address) {
-    const std::u16string_view trimmed = trimmedAddress(address);
+    const std::u16string_view trimmed = trimmedView(address);
     const std::size_t n = trimmed.size();
     std::size_t hostEnd = n;
     if (const std::size_t scheme = trimmed.find(u"://"); scheme != std::u16string_view::npos) {

@@ -5,6 +5,7 @@
 
 #include "interchange/DuplicateAddressIndex.h"
 #include "platform/CodePage.h"
+#include "platform/TextTrim.h"
 #include "platform/Unicode.h"
 #include "stations/StationInput.h"
 
@@ -86,18 +87,15 @@ SkipReason addressFault(std::u16string_view address) {
 // control characters inside it becomes one blank (an input line of the entry page could hold
 // none of them).
 void assignSingleLine(std::u16string& out, std::u16string_view text) {
-    std::size_t first = 0, last = text.size();
-    while (first < last && text[first] <= u' ') ++first;
-    while (last > first && text[last - 1] <= u' ') --last;
-    const std::u16string_view trimmed = text.substr(first, last - first);
+    const std::u16string_view trimmed = trimmedView(text);
     if (!hasControlCharacter(trimmed)) {  // the usual case: the trimmed text as it is
         out.assign(trimmed);
         return;
     }
     out.clear();
-    for (std::size_t i = first; i < last; ++i) {
-        if (text[i] >= 0x20) {
-            out.push_back(text[i]);
+    for (const char16_t c : trimmed) {
+        if (c >= 0x20) {
+            out.push_back(c);
         } else if (out.back() != u' ') {  // never first: the text is trimmed
             out.push_back(u' ');
         }
@@ -129,14 +127,6 @@ void assignCountry(std::u16string& country, const StationEntry& entry) {
     if (!country.empty() && fitsField(country, fieldSize(StationFieldName::Country))) return;
     const std::u16string code = singleLine(entry.countryCode);
     if (!code.empty()) country = code;
-}
-
-std::u16string_view trimmedView(std::u16string_view text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && text[first] <= u' ') ++first;
-    while (last > first && text[last - 1] <= u' ') --last;
-    return text.substr(first, last - first);
 }
 
 }  // namespace
@@ -265,23 +255,6 @@ ImportReport& ImportReport::operator+=(const ImportReport& other) {
     homepagesDropped += other.homepagesDropped;
     cutNames.insert(cutNames.end(), other.cutNames.begin(), other.cutNames.end());
     return *this;
-}
-
-ImportedStations importStations(std::span<const StationEntry> entries,
-                                DuplicateAddressIndex& addresses) {
-    ImportedStations result;
-    result.report.entries = entries.size();
-    result.stations.reserve(entries.size());
-    addresses.reserve(addresses.size() + entries.size());
-    EntryConversion converted;
-    for (const StationEntry& entry : entries) {
-        entryToStation(entry, converted);
-        if (takeConversion(converted, addresses, result.report)) {
-            result.stations.push_back(std::move(converted.values));
-            converted.values = StationValues{};
-        }
-    }
-    return result;
 }
 
 std::u16string importSummaryText(const ImportReport& r) {

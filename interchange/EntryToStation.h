@@ -74,11 +74,6 @@ struct ImportReport {
     ImportReport& operator+=(const ImportReport& other);
 };
 
-struct ImportedStations {
-    std::vector<StationValues> stations;  // in entry order
-    ImportReport report;
-};
-
 // The duplicate test and the count of one converted entry: true when the station is taken (its
 // address is then in `addresses`), false when it is skipped (its reason counted).
 bool takeConversion(EntryConversion& converted, DuplicateAddressIndex& addresses,
@@ -86,12 +81,6 @@ bool takeConversion(EntryConversion& converted, DuplicateAddressIndex& addresses
 
 // Counts a station taken: imported, and its name cut (given in full) or homepage left out.
 void countTaken(ImportReport& report, const std::u16string* cutName, bool homepageDropped);
-
-// Converts the entries in order. `addresses` holds the table's addresses (and those of earlier
-// imports); every station taken adds its own, so a later entry with the same address is a
-// duplicate.
-ImportedStations importStations(std::span<const StationEntry> entries,
-                                DuplicateAddressIndex& addresses);
 
 // The summary the window shows after an import:
 // "已导入 N 个电台；跳过 M 个（无地址 a，地址无效 b，地址过长 c，重复 d）；名称被截断 k 个".

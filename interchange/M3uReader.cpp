@@ -5,6 +5,7 @@
 #include "interchange/StationColumns.h"
 #include "interchange/TextLines.h"
 #include "packet/AsciiCase.h"
+#include "platform/TextTrim.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void walkExtInf(std::string_view s, OnAttribute attribute, std::string_view* tit
             continue;
         }
         if (s[pos] == ',') {
-            *title = trimmedBytes(s.substr(pos + 1));
+            *title = trimmedView(s.substr(pos + 1));
             return;
         }
         const std::size_t keyStart = pos;
@@ -79,7 +80,7 @@ struct PendingInfo {
 
 std::optional<bool> televisionFromType(std::string_view type) {
     if (isTelevisionTypeText(utf8Text(type))) return true;
-    if (equalsIgnoringAsciiCase(trimmedBytes(type), "radio")) return false;
+    if (equalsIgnoringAsciiCase(trimmedView(type), "radio")) return false;
     return std::nullopt;
 }
 
@@ -111,7 +112,7 @@ void readExtInf(std::string_view afterColon, PendingInfo& info) {
                     if (is("tvg-language")) info.language = value;
                     return;
                 case 5:
-                    if (is("radio") && equalsIgnoringAsciiCase(trimmedBytes(value), "true"))
+                    if (is("radio") && equalsIgnoringAsciiCase(trimmedView(value), "true"))
                         info.television = false;
                     return;
                 default:
@@ -126,7 +127,7 @@ void readExtInf(std::string_view afterColon, PendingInfo& info) {
 
 void fillEntry(StationEntry& entry, const PendingInfo& info, std::string_view address) {
     assignUtf8Text(entry.address, address);
-    assignUtf8Text(entry.name, trimmedBytes(info.title).empty() ? info.tvgName : info.title);
+    assignUtf8Text(entry.name, trimmedView(info.title).empty() ? info.tvgName : info.title);
     assignUtf8Text(entry.group, info.group);
     assignUtf8Text(entry.country, info.country);
     assignUtf8Text(entry.language, info.language);
@@ -173,7 +174,7 @@ PlaylistError readM3u(std::string_view text, PlaylistEntrySink& sink) {
     PendingInfo pending;
     std::string_view pendingGroup;  // from #EXTGRP
     const auto emit = [&](std::string_view address) {
-        if (!pendingGroup.empty() && trimmedBytes(pending.group).empty()) {
+        if (!pendingGroup.empty() && trimmedView(pending.group).empty()) {
             pending.group = pendingGroup;
         }
         if (++count > kMaxPlaylistEntries) return false;
@@ -187,13 +188,13 @@ PlaylistError readM3u(std::string_view text, PlaylistEntrySink& sink) {
     TextLineReader lines(text);
     std::string_view raw;
     while (lines.next(&raw)) {
-        const std::string_view line = trimmedBytes(raw);
+        const std::string_view line = trimmedView(raw);
         if (line.empty()) continue;
         if (line[0] == '#' && startsWithIgnoringAsciiCase(line, "#EXTINF:")) {
             if (pending.present && !emit({})) break;
             readExtInf(line.substr(8), pending);
         } else if (line[0] == '#' && startsWithIgnoringAsciiCase(line, "#EXTGRP:")) {
-            pendingGroup = trimmedBytes(line.substr(8));
+            pendingGroup = trimmedView(line.substr(8));
         } else if (line.starts_with('#')) {
             continue;
         } else if (!emit(line)) {

@@ -1,47 +1,63 @@
 #include "interchange/PlaylistFormat.h"
 
+#include "interchange/CsvReader.h"
+#include "interchange/JsonStationReader.h"
+#include "interchange/M3uReader.h"
+#include "interchange/PlaylistWriters.h"
+#include "interchange/PlsReader.h"
 #include "interchange/TextLines.h"
+#include "interchange/XspfReader.h"
 #include "packet/AsciiCase.h"
+#include "platform/TextTrim.h"
 #include "platform/Unicode.h"
 
+namespace {
+using C = StationColumn;
+constexpr StationColumn kM3uCarries[] = {C::Name,     C::Url,   C::Country,
+                                         C::Language, C::Group, C::Type};
+constexpr StationColumn kPlsCarries[] = {C::Name, C::Url};
+constexpr StationColumn kXspfCarries[] = {C::Name, C::Url, C::Homepage};
+constexpr StationColumn kTableCarries[] = {C::Name,    C::Url,      C::Country, C::Language,
+                                           C::BitRate, C::Homepage, C::Group,   C::Type};
+
+// In the order of the enumerators; the content starts are tried in this order too, so that
+// "[playlist]" is PLS before "[" is JSON.
+const PlaylistFormatRow kRows[] = {
+    {PlaylistFormat::M3u, "m3u", "M3U8 playlist", u"M3U8 播放列表", {".m3u8", ".m3u"},
+     {"#EXTM3U"}, readM3u, writeM3u, kM3uCarries},
+    {PlaylistFormat::Pls, "pls", "PLS playlist", u"PLS 播放列表", {".pls"}, {"[playlist]"},
+     readPls, writePls, kPlsCarries},
+    {PlaylistFormat::Xspf, "xspf", "XSPF playlist", u"XSPF 播放列表", {".xspf"}, {"<"}, readXspf,
+     writeXspf, kXspfCarries},
+    {PlaylistFormat::Csv, "csv", "CSV station list", u"CSV 表格", {".csv"}, {}, readCsv,
+     writeCsv, kTableCarries},
+    {PlaylistFormat::Json, "json", "JSON station list", u"JSON 数据", {".json"}, {"[", "{"},
+     readJsonStations, writeJsonStations, kTableCarries},
+};
+static_assert(std::size(kRows) == std::size(kPlaylistFormats));
+}  // namespace
+
+const PlaylistFormatRow& playlistFormatRow(PlaylistFormat format) {
+    return kRows[static_cast<std::size_t>(format)];
+}
+
 std::string_view playlistFormatName(PlaylistFormat format) {
-    switch (format) {
-        case PlaylistFormat::M3u:
-            return "m3u";
-        case PlaylistFormat::Pls:
-            return "pls";
-        case PlaylistFormat::Xspf:
-            return "xspf";
-        case PlaylistFormat::Csv:
-            return "csv";
-        case PlaylistFormat::Json:
-            return "json";
-    }
-    return "m3u";
+    return playlistFormatRow(format).name;
 }
 
 std::optional<PlaylistFormat> playlistFormatNamed(std::string_view name) {
-    if (equalsIgnoringAsciiCase(name, "m3u8")) return PlaylistFormat::M3u;
-    for (PlaylistFormat format : kPlaylistFormats) {
-        if (equalsIgnoringAsciiCase(name, playlistFormatName(format))) return format;
+    for (const PlaylistFormatRow& row : kRows) {
+        if (equalsIgnoringAsciiCase(name, row.name)) return row.format;
+        for (std::string_view extension : row.extensions) {
+            if (!extension.empty() && equalsIgnoringAsciiCase(name, extension.substr(1)))
+                return row.format;
+        }
     }
     return std::nullopt;
 }
 
 std::string_view playlistFileExtension(PlaylistFormat format) {
-    switch (format) {
-        case PlaylistFormat::M3u:
-            return ".m3u8";
-        case PlaylistFormat::Pls:
-            return ".pls";
-        case PlaylistFormat::Xspf:
-            return ".xspf";
-        case PlaylistFormat::Csv:
-            return ".csv";
-        case PlaylistFormat::Json:
-            return ".json";
-    }
-    return ".m3u8";
+    return playlistFormatRow(format).extensions[0];
 }
 
 std::optional<PlaylistFormat> playlistFormatFromFileName(std::string_view fileName) {
@@ -58,15 +74,28 @@ std::optional<PlaylistFormat> playlistFormatFromFileName(std::u16string_view fil
 }
 
 std::string_view playlistFileFilterPatterns() {
-    return "*.m3u *.m3u8 *.pls *.xspf *.csv *.json";
+    static const std::string patterns = [] {
+        std::string text;
+        for (const PlaylistFormatRow& row : kRows) {
+            for (std::string_view extension : row.extensions) {
+                if (extension.empty()) continue;
+                if (!text.empty()) text += ' ';
+                text += '*';
+                text += extension;
+            }
+        }
+        return text;
+    }();
+    return patterns;
 }
 
 std::optional<PlaylistFormat> playlistFormatFromContent(std::string_view text) {
-    const std::string_view start = trimmedBytes(text.substr(0, 4096));
-    if (startsWithIgnoringAsciiCase(start, "#EXTM3U")) return PlaylistFormat::M3u;
-    if (startsWithIgnoringAsciiCase(start, "[playlist]")) return PlaylistFormat::Pls;
-    if (start.starts_with('<')) return PlaylistFormat::Xspf;
-    if (start.starts_with('[') || start.starts_with('{')) return PlaylistFormat::Json;
+    const std::string_view start = trimmedView(text.substr(0, 4096));
+    for (const PlaylistFormatRow& row : kRows) {
+        for (std::string_view shown : row.contentStarts) {
+            if (!shown.empty() && startsWithIgnoringAsciiCase(start, shown)) return row.format;
+        }
+    }
     return std::nullopt;
 }
 
@@ -76,7 +105,7 @@ PlaylistFormat guessPlaylistFormat(std::string_view fileName, std::string_view t
     TextLineReader lines(text);
     std::string_view line;
     while (lines.next(&line)) {
-        line = trimmedBytes(line);
+        line = trimmedView(line);
         if (line.empty() || line.starts_with('#')) continue;
         const bool lone = line.find_first_of(",; \t") == std::string_view::npos;
         return lone && line.find("://") != std::string_view::npos ? PlaylistFormat::M3u

@@ -4,11 +4,6 @@
 
 #include <cerrno>
 
-#include "interchange/CsvReader.h"
-#include "interchange/JsonStationReader.h"
-#include "interchange/M3uReader.h"
-#include "interchange/PlsReader.h"
-#include "interchange/XspfReader.h"
 #include "platform/FileOps.h"
 #include "platform/ReadSizeLimits.h"
 #include "platform/Unicode.h"
@@ -21,19 +16,7 @@ constexpr std::uint64_t kReadMemoryPerPlaylistByte = 12;
 
 PlaylistError readPlaylistText(PlaylistFormat format, std::string_view text,
                                PlaylistEntrySink& sink) {
-    switch (format) {
-        case PlaylistFormat::M3u:
-            return readM3u(text, sink);
-        case PlaylistFormat::Pls:
-            return readPls(text, sink);
-        case PlaylistFormat::Xspf:
-            return readXspf(text, sink);
-        case PlaylistFormat::Csv:
-            return readCsv(text, sink);
-        case PlaylistFormat::Json:
-            return readJsonStations(text, sink);
-    }
-    return {};
+    return playlistFormatRow(format).read(text, sink);
 }
 
 PlaylistReadResult readPlaylistText(PlaylistFormat format, std::string_view text) {
@@ -52,12 +35,12 @@ PlaylistReading readPlaylist(std::span<const std::uint8_t> bytes, std::u16string
     }
     // Plain UTF-8, the usual case, is read where it lies; anything else is decoded first.
     const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    DecodedText decoded;
+    reading.encoding = playlistTextEncoding(raw);
+    std::string decoded;
     std::string_view text = raw;
-    if (!isPlainUtf8Text(raw)) {
-        decoded = decodePlaylistText(raw);
-        reading.encoding = decoded.encoding;
-        text = decoded.utf8;
+    if (reading.encoding != TextEncoding::Utf8) {
+        decoded = decodeText(raw, reading.encoding);
+        text = decoded;
     }
     reading.format = format ? *format : guessPlaylistFormat(utf16ToUtf8(fileName), text);
     reading.error = readPlaylistText(reading.format, text, sink);

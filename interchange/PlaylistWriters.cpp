@@ -156,36 +156,3 @@ std::string writeJsonStations(std::span<const StationEntry> entries) {
     // utf16ToUtf8 yields well-formed UTF-8, so the dump has nothing to replace.
     return list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
 }
-
-std::string writePlaylist(PlaylistFormat format, std::span<const StationEntry> entries) {
-    switch (format) {
-        case PlaylistFormat::M3u:
-            return writeM3u(entries);
-        case PlaylistFormat::Pls:
-            return writePls(entries);
-        case PlaylistFormat::Xspf:
-            return writeXspf(entries);
-        case PlaylistFormat::Csv:
-            return writeCsv(entries);
-        case PlaylistFormat::Json:
-            return writeJsonStations(entries);
-    }
-    return {};
-}
-
-std::vector<StationColumn> carriedColumns(PlaylistFormat format) {
-    using C = StationColumn;
-    switch (format) {
-        case PlaylistFormat::M3u:
-            return {C::Name, C::Url, C::Country, C::Language, C::Group, C::Type};
-        case PlaylistFormat::Pls:
-            return {C::Name, C::Url};
-        case PlaylistFormat::Xspf:
-            return {C::Name, C::Url, C::Homepage};
-        case PlaylistFormat::Csv:
-        case PlaylistFormat::Json:
-            return {C::Name,    C::Url,      C::Country, C::Language,
-                    C::BitRate, C::Homepage, C::Group,   C::Type};
-    }
-    return {};
-}

@@ -15,15 +15,12 @@
 //   JSON  an array of objects with the keys name, url, country, language, bitrate, homepage,
 //         group, type, every value a text.
 //
-// What each format carries comes back when the file is read again (carriedColumns). Line
+// What each format carries comes back when the file is read again (PlaylistFormatRow::carried). Line
 // breaks inside a value cannot stand in the line-based formats (M3U, PLS) and become blanks.
 
 #include <span>
 #include <string>
-#include <vector>
 
-#include "interchange/PlaylistFormat.h"
-#include "interchange/StationColumns.h"
 #include "interchange/StationEntry.h"
 
 std::string writeM3u(std::span<const StationEntry> entries);
@@ -31,10 +28,3 @@ std::string writePls(std::span<const StationEntry> entries);
 std::string writeXspf(std::span<const StationEntry> entries);
 std::string writeCsv(std::span<const StationEntry> entries);
 std::string writeJsonStations(std::span<const StationEntry> entries);
-
-std::string writePlaylist(PlaylistFormat format, std::span<const StationEntry> entries);
-
-// The values a format keeps of an entry: Name and Url always; Country, Language, Group and Type
-// (the TV mark) for M3U; Homepage for XSPF; all of name, url, country, language, bitrate,
-// homepage, group and type for CSV and JSON.
-std::vector<StationColumn> carriedColumns(PlaylistFormat format);

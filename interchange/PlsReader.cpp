@@ -6,6 +6,7 @@
 
 #include "interchange/TextLines.h"
 #include "packet/AsciiCase.h"
+#include "platform/TextTrim.h"
 
 namespace {
 
@@ -36,19 +37,19 @@ PlaylistError readPls(std::string_view text, PlaylistEntrySink& sink) {
     TextLineReader lines(text);
     std::string_view raw;
     while (lines.next(&raw)) {
-        const std::string_view line = trimmedBytes(raw);
+        const std::string_view line = trimmedView(raw);
         if (line.empty() || line.starts_with(';') || line.starts_with('#')) continue;
         if (line.starts_with('[')) {
             const std::size_t close = line.find(']');
             inPlaylist =
                 close != std::string_view::npos &&
-                equalsIgnoringAsciiCase(trimmedBytes(line.substr(1, close - 1)), "playlist");
+                equalsIgnoringAsciiCase(trimmedView(line.substr(1, close - 1)), "playlist");
             continue;
         }
         const std::size_t equals = line.find('=');
         if (!inPlaylist || equals == std::string_view::npos) continue;
-        const std::string_view key = trimmedBytes(line.substr(0, equals));
-        const std::string_view value = trimmedBytes(line.substr(equals + 1));
+        const std::string_view key = trimmedView(line.substr(0, equals));
+        const std::string_view value = trimmedView(line.substr(equals + 1));
         std::uint64_t number = 0;
         if (startsWithIgnoringAsciiCase(key, "file") && entryNumber(key.substr(4), &number)) {
             items[number].file = value;

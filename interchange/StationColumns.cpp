@@ -5,6 +5,7 @@
 #include "interchange/TextLines.h"
 #include "packet/AsciiCase.h"
 #include "stations/StationInput.h"
+#include "platform/TextTrim.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ constexpr ColumnName kColumnNames[] = {
 }  // namespace
 
 std::optional<StationColumn> stationColumnNamed(std::string_view utf8Name) {
-    const std::string_view name = trimmedBytes(utf8Name);
+    const std::string_view name = trimmedView(utf8Name);
     for (const ColumnName& known : kColumnNames) {
         if (equalsIgnoringAsciiCase(name, known.name)) return known.column;
     }
@@ -49,7 +50,7 @@ std::optional<StationColumn> stationColumnNamed(std::string_view utf8Name) {
 }
 
 bool isTelevisionTypeText(std::u16string_view text) {
-    const std::u16string trimmed = trimmedText(text);
+    const std::u16string trimmed(trimmedView(text));
     std::string ascii;
     for (char16_t c : trimmed) {
         if (c >= 0x80) return trimmed == u"电视" || trimmed == kTvStationCaption;
@@ -102,7 +103,7 @@ void EntryBuilder::set(StationColumn column, std::u16string value) {
 }
 
 StationEntry EntryBuilder::take() {
-    if (!trimmedText(FUrlResolved).empty()) FEntry.address = std::move(FUrlResolved);
+    if (!trimmedView(FUrlResolved).empty()) FEntry.address = std::move(FUrlResolved);
     StationEntry entry = std::move(FEntry);
     FEntry = StationEntry{};
     FUrlResolved.clear();

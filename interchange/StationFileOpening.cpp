@@ -8,7 +8,7 @@
 #include "dataset/FieldDefs.h"
 #include "dataset/Streams.h"
 #include "interchange/PlaylistFormat.h"
-#include "interchange/StationTable.h"
+#include "interchange/StationImport.h"
 #include "packet/AsciiCase.h"
 #include "packet/PacketHeader.h"
 #include "platform/FileOps.h"

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "interchange/PlaylistWriters.h"
+#include "interchange/PlaylistFormat.h"
 #include "platform/AtomicFileWriter.h"
 
 std::string stationListText(PlaylistFormat format, std::span<const StationValues> stations) {
     std::vector<StationEntry> entries;
     entries.reserve(stations.size());
     for (const StationValues& station : stations) entries.push_back(entryFromStation(station));
-    return writePlaylist(format, entries);
+    return playlistFormatRow(format).write(entries);
 }
 
 FileResult exportStationList(std::u16string_view path, PlaylistFormat format,

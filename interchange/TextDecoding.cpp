@@ -1,9 +1,5 @@
 #include "interchange/TextDecoding.h"
 
-#include <cstdint>
-#include <cstring>
-
-#include "packet/xml/XmlText.h"
 #include "platform/CodePage.h"
 #include "platform/Unicode.h"
 
@@ -31,72 +27,37 @@ std::string utf16BytesToUtf8(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
-bool hasByteOrderMark(std::string_view bytes) {
-    return startsWith(bytes, "\xEF\xBB\xBF") || startsWith(bytes, "\xFF\xFE") ||
-           startsWith(bytes, "\xFE\xFF");
+TextEncoding playlistTextEncoding(std::string_view bytes) {
+    if (startsWith(bytes, "\xEF\xBB\xBF")) return TextEncoding::Utf8WithBom;
+    if (startsWith(bytes, "\xFF\xFE")) return TextEncoding::Utf16LittleEndian;
+    if (startsWith(bytes, "\xFE\xFF")) return TextEncoding::Utf16BigEndian;
+    return isWellFormedUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::CodePage936;
 }
 
-bool isWellFormedUtf8Text(std::string_view bytes) {
-    // ASCII eight bytes at a time, and the two- and three-byte sequences of most scripts (CJK
-    // among them) checked here; anything else goes to the full check, from the byte where it
-    // starts to the next ASCII byte. An ASCII byte never lies inside a well-formed sequence, and
-    // one that stands where a sequence needs a continuation byte makes the sequence end short.
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    const auto continuation = [s](std::size_t at) { return (s[at] & 0xC0) == 0x80; };
-    std::size_t i = 0;
-    while (i < n) {
-        while (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, s + i, sizeof word);
-            if (word & 0x8080808080808080ULL) break;
-            i += 8;
+std::string decodeText(std::string_view bytes, TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            return std::string(bytes);
+        case TextEncoding::Utf8WithBom: {
+            const std::string_view body = bytes.substr(3);
+            // A mark promises UTF-8; bytes that break the promise still become replacement
+            // characters rather than code page 936 text.
+            return isWellFormedUtf8(body) ? std::string(body) : utf16ToUtf8(utf8ToUtf16(body));
         }
-        if (i == n) break;
-        const unsigned char b = s[i];
-        if (b < 0x80) {
-            ++i;
-        } else if (b >= 0xC2 && b <= 0xDF && i + 1 < n && continuation(i + 1)) {
-            i += 2;
-        } else if (b >= 0xE1 && b <= 0xEC && i + 2 < n && continuation(i + 1) &&
-                   continuation(i + 2)) {
-            i += 3;  // no overlong form and no surrogate starts with these
-        } else {
-            std::size_t end = i;
-            while (end < n && s[end] >= 0x80) ++end;
-            if (!isWellFormedUtf8(bytes.substr(i, end - i))) return false;
-            i = end;
-        }
+        case TextEncoding::Utf16LittleEndian:
+            return utf16BytesToUtf8(bytes.substr(2), false);
+        case TextEncoding::Utf16BigEndian:
+            return utf16BytesToUtf8(bytes.substr(2), true);
+        case TextEncoding::CodePage936:
+            return utf16ToUtf8(ansiToUnicode(bytes));
     }
-    return true;
-}
-
-bool isPlainUtf8Text(std::string_view bytes) {
-    return !hasByteOrderMark(bytes) && isWellFormedUtf8Text(bytes);
+    return {};
 }
 
 DecodedText decodePlaylistText(std::string_view bytes) {
     DecodedText decoded;
-    if (startsWith(bytes, "\xEF\xBB\xBF")) {
-        const std::string_view body = bytes.substr(3);
-        decoded.encoding = TextEncoding::Utf8WithBom;
-        // A mark promises UTF-8; bytes that break the promise still become replacement
-        // characters rather than code page 936 text.
-        decoded.utf8 =
-            isWellFormedUtf8Text(body) ? std::string(body) : utf16ToUtf8(utf8ToUtf16(body));
-    } else if (startsWith(bytes, "\xFF\xFE")) {
-        decoded.encoding = TextEncoding::Utf16LittleEndian;
-        decoded.utf8 = utf16BytesToUtf8(bytes.substr(2), false);
-    } else if (startsWith(bytes, "\xFE\xFF")) {
-        decoded.encoding = TextEncoding::Utf16BigEndian;
-        decoded.utf8 = utf16BytesToUtf8(bytes.substr(2), true);
-    } else if (isWellFormedUtf8Text(bytes)) {
-        decoded.encoding = TextEncoding::Utf8;
-        decoded.utf8 = std::string(bytes);
-    } else {
-        decoded.encoding = TextEncoding::CodePage936;
-        decoded.utf8 = utf16ToUtf8(ansiToUnicode(bytes));
-    }
+    decoded.encoding = playlistTextEncoding(bytes);
+    decoded.utf8 = decodeText(bytes, decoded.encoding);
     return decoded;
 }
 

@@ -13,17 +13,16 @@ struct DecodedText {
     TextEncoding encoding = TextEncoding::Utf8;
 };
 
+// The encoding of a list's bytes: a byte-order mark's, else UTF-8 when the bytes are well-formed
+// UTF-8 (one check of the whole text), else code page 936.
+TextEncoding playlistTextEncoding(std::string_view bytes);
+
+// The bytes of a list in `encoding` as UTF-8, without the byte-order mark. Plain UTF-8 needs no
+// decoding: a reader takes those bytes as they are.
+std::string decodeText(std::string_view bytes, TextEncoding encoding);
+
+// Both steps.
 DecodedText decodePlaylistText(std::string_view bytes);
-
-// True when the bytes begin with a byte-order mark of UTF-8 or UTF-16.
-bool hasByteOrderMark(std::string_view bytes);
-
-// True when the bytes are their own text: no byte-order mark and well-formed UTF-8, so that a
-// reader can take them as they are instead of a decoded copy.
-bool isPlainUtf8Text(std::string_view bytes);
-
-// Well-formed UTF-8: checked a word at a time through the ASCII that makes up most of a list.
-bool isWellFormedUtf8Text(std::string_view bytes);
 
 // A name for the encoding in reports: "UTF-8", "UTF-8 with BOM", "UTF-16LE", "UTF-16BE", "GBK"
 // (code page 936).

@@ -36,14 +36,6 @@ bool TextLineReader::next(std::string_view* line) {
     return true;
 }
 
-std::string_view trimmedBytes(std::string_view text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= 0x20) ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 0x20) --last;
-    return text.substr(first, last - first);
-}
-
 std::u16string utf8Text(std::string_view text) {
     std::u16string out;
     assignUtf8Text(out, text);

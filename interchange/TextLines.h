@@ -1,6 +1,6 @@
 #pragma once
 // Small text helpers shared by the line-based readers: splitting into lines (CRLF, LF or a lone
-// CR), trimming, and UTF-8 to UTF-16 (ASCII case is packet/AsciiCase.h).
+// CR) and UTF-8 to UTF-16 (ASCII case is packet/AsciiCase.h).
 
 #include <cstddef>
 #include <string>
@@ -21,9 +21,6 @@ class TextLineReader {
     std::size_t FPos = 0;
     std::size_t FLineNumber = 0;
 };
-
-// Without leading and trailing blanks and control characters (bytes up to 0x20).
-std::string_view trimmedBytes(std::string_view text);
 
 // Well-formed UTF-8 (as the decoded text always is) to UTF-16.
 std::u16string utf8Text(std::string_view text);

@@ -4,6 +4,7 @@
 
 #include "interchange/TextLines.h"
 #include "interchange/XmlTokenizer.h"
+#include "platform/TextTrim.h"
 
 namespace {
 
@@ -19,12 +20,12 @@ struct TrackValues {
                             : element == "annotation" ? &annotation
                             : element == "info"       ? &info
                                                       : nullptr;
-        if (slot && trimmedBytes(*slot).empty()) *slot = std::move(text);
+        if (slot && trimmedView(*slot).empty()) *slot = std::move(text);
     }
 
     void fill(StationEntry& e) const {
         e.address = utf8Text(location);
-        e.name = utf8Text(trimmedBytes(title).empty() ? annotation : title);
+        e.name = utf8Text(trimmedView(title).empty() ? annotation : title);
         e.homepage = utf8Text(info);
     }
 };

@@ -1,5 +1,7 @@
 #include "platform/Unicode.h"
 
+#include <cstdint>
+#include <cstring>
 #include <cwctype>
 #include <locale>
 
@@ -48,6 +50,60 @@ void appendUtf8(std::string& out, char32_t cp) {
         out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
+}
+
+bool isWellFormedUtf8(std::string_view bytes) {
+    // ASCII, most of what is checked, goes eight bytes at a time, and the two- and three-byte
+    // sequences of most scripts (CJK among them) take a short test; any other lead byte gets
+    // the full test of its sequence.
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    const auto continuation = [s](std::size_t at) { return (s[at] & 0xC0) == 0x80; };
+    std::size_t i = 0;
+    while (i < n) {
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, sizeof word);
+            if (word & 0x8080808080808080ULL) break;
+            i += 8;
+        }
+        if (i == n) break;
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b >= 0xC2 && b <= 0xDF && i + 1 < n && continuation(i + 1)) {
+            i += 2;
+            continue;
+        }
+        if (b >= 0xE1 && b <= 0xEC && i + 2 < n && continuation(i + 1) && continuation(i + 2)) {
+            i += 3;  // no overlong form and no surrogate starts with these
+            continue;
+        }
+        std::size_t extra;
+        char32_t cp;
+        if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2;
+            cp = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3;
+            cp = b & 0x07;
+        } else {
+            return false;  // a stray continuation byte, C0, C1, F5 and above, or a short C2-DF
+        }
+        if (n - i <= extra) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            if (!continuation(i + k)) return false;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += extra + 1;
+    }
+    return true;
 }
 
 std::u16string utf8ToUtf16(std::string_view text) {

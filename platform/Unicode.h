@@ -9,6 +9,10 @@ std::u16string utf8ToUtf16(std::string_view text);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string utf16ToUtf8(std::u16string_view text);
 
+// True when `bytes` are well-formed UTF-8: no overlong forms, no surrogates, nothing above
+// U+10FFFF, no sequence cut short at the end.
+bool isWellFormedUtf8(std::string_view bytes);
+
 // Appends one code point as UTF-8; a surrogate or a value above U+10FFFF becomes U+FFFD.
 void appendUtf8(std::string& out, char32_t cp);
 

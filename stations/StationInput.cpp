@@ -2,6 +2,7 @@
 
 #include "packet/AsciiCase.h"
 #include "stations/StationSchema.h"
+#include "platform/TextTrim.h"
 
 namespace {
 
@@ -26,14 +27,6 @@ bool hasStreamMarker(std::u16string_view address) {
     return false;
 }
 
-std::u16string trimmedText(std::u16string_view text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && text[first] <= u' ') ++first;
-    while (last > first && text[last - 1] <= u' ') --last;
-    return std::u16string(text.substr(first, last - first));
-}
-
 std::u16string videoTypeText(int itemIndex) {
     return itemIndex == 1 ? std::u16string(kTvStationCaption) : std::u16string();
 }
@@ -45,12 +38,12 @@ std::vector<TVarRec> appendedStationValues(const StationInputs& inputs) {
     const auto set = [&values](std::u16string_view field, std::u16string value) {
         values[static_cast<std::size_t>(stationFieldIndex(field))] = std::move(value);
     };
-    set(StationFieldName::Name, trimmedText(inputs.name));
-    set(StationFieldName::Country, trimmedText(inputs.country));
+    set(StationFieldName::Name, std::u16string(trimmedView(inputs.name)));
+    set(StationFieldName::Country, std::u16string(trimmedView(inputs.country)));
     set(StationFieldName::Category, std::u16string(kUserDefinedCategory));
-    set(StationFieldName::BitRate, trimmedText(inputs.bitRate));
-    set(StationFieldName::Language, trimmedText(inputs.language));
-    set(StationFieldName::Address, trimmedText(inputs.address));
+    set(StationFieldName::BitRate, std::u16string(trimmedView(inputs.bitRate)));
+    set(StationFieldName::Language, std::u16string(trimmedView(inputs.language)));
+    set(StationFieldName::Address, std::u16string(trimmedView(inputs.address)));
     set(StationFieldName::VideoType, inputs.videoType);
     set(StationFieldName::StationType, inputs.stationType);
 

@@ -16,10 +16,6 @@ inline constexpr std::array<std::u16string_view, 4> kStreamMarkers = {u"http://"
 // True when the address contains one of the stream markers anywhere, ignoring letter case.
 bool hasStreamMarker(std::u16string_view address);
 
-// The text without leading and trailing characters of code U+0020 or below (blanks and control
-// characters).
-std::u16string trimmedText(std::u16string_view text);
-
 // The captions of the station-type items, in item order.
 inline constexpr std::u16string_view kRadioStationCaption = u"普通电台";
 inline constexpr std::u16string_view kTvStationCaption = u"电视台";

@@ -10,7 +10,7 @@
 #include "interchange/EntryToStation.h"
 #include "interchange/PlaylistReader.h"
 #include "interchange/StationListExport.h"
-#include "interchange/StationTable.h"
+#include "interchange/StationImport.h"
 #include "platform/AppPaths.h"
 #include "platform/Unicode.h"
 #include "tools/Commands.h"
@@ -78,71 +78,57 @@ int failImport(const ImportOptions& options, const std::string& message, std::os
     return kExitFailure;
 }
 
-std::string_view formatDescription(PlaylistFormat format) {
-    switch (format) {
-        case PlaylistFormat::M3u:
-            return "M3U8 playlist";
-        case PlaylistFormat::Pls:
-            return "PLS playlist";
-        case PlaylistFormat::Xspf:
-            return "XSPF playlist";
-        case PlaylistFormat::Csv:
-            return "CSV station list";
-        case PlaylistFormat::Json:
-            return "JSON station list";
-    }
-    return "playlist";
-}
-
 }  // namespace
 
 int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err) {
+    // Every input goes into one station table, by the window's import, and the table is
+    // written once all were read.
+    TClientDataSet table(u"ClientDataSet1");
+    defineStationFields(table.FieldDefs());
+    table.CreateDataSet();
     DuplicateAddressIndex addresses;
-    std::vector<StationValues> stations;
     ImportReport total;
     Json files = Json::array();
 
     for (const std::string& input : options.inputs) {
         const std::u16string name = utf8ToUtf16(input);
-        PlaylistReading reading;
-        if (const FileResult read = readPlaylistFile(name, options.format, &reading); !read) {
+        PlaylistImport import;
+        if (!runStep(err, input + ": ", [&] {
+                import = importPlaylistFileInto(table, name, options.format, addresses);
+            })) {
+            return kExitFailure;
+        }
+        if (!import.file) {
             return failImport(options,
                               utf8(formatMessage(u"Cannot open file \"%s\". %s",
-                                                 {expandFileName(name), read.message()})),
+                                                 {expandFileName(name), import.file.message()})),
                               out, err);
         }
-        if (!reading.ok()) {
+        if (!import.reading.ok()) {
             return failImport(options,
                               input + ": not a valid " +
-                                  std::string(playlistFormatName(reading.format)) +
-                                  " list: " + playlistErrorText(reading.error),
+                                  std::string(playlistFormatName(import.reading.format)) +
+                                  " list: " + playlistErrorText(import.reading.error),
                               out, err);
         }
-        ImportedStations imported = importStations(reading.entries, addresses);
-        err << kProgram << input << ": " << playlistFormatName(reading.format) << ", "
-            << textEncodingName(reading.encoding) << ", " << imported.report.entries
-            << " entries, imported " << imported.report.imported << "; "
-            << skippedText(imported.report) << '\n';
-        Json file = reportJson(imported.report);
+        const ImportReport& report = import.report;
+        err << kProgram << input << ": " << playlistFormatName(import.reading.format) << ", "
+            << textEncodingName(import.reading.encoding) << ", " << report.entries
+            << " entries, imported " << report.imported << "; " << skippedText(report) << '\n';
+        Json file = reportJson(report);
         file["file"] = input;
-        file["format"] = playlistFormatName(reading.format);
-        file["encoding"] = textEncodingName(reading.encoding);
+        file["format"] = playlistFormatName(import.reading.format);
+        file["encoding"] = textEncodingName(import.reading.encoding);
         files.push_back(std::move(file));
-        total += imported.report;
-        stations.insert(stations.end(), std::make_move_iterator(imported.stations.begin()),
-                        std::make_move_iterator(imported.stations.end()));
+        total += report;
     }
 
     bool written = false;
-    if (stations.empty()) {
+    if (total.imported == 0) {
         err << kProgram << "no station could be imported; " << options.output
             << " was not written\n";
     } else {
         written = runStep(err, options.output + ": ", [&] {
-            TClientDataSet table(u"ClientDataSet1");
-            defineStationFields(table.FieldDefs());
-            table.CreateDataSet();
-            appendStations(table, stations);
             table.MergeChangeLog();
             table.SaveToFile(utf8ToUtf16(options.output));
         });
@@ -187,6 +173,6 @@ int runExport(const std::string& input, const std::string& output,
             << '\n';
         return kExitFailure;
     }
-    out << output << ": " << formatDescription(*chosen) << ", " << stations.size() << " stations\n";
+    out << output << ": " << playlistFormatRow(*chosen).description << ", " << stations.size() << " stations\n";
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "packet/xml/XmlAttributeNames.h"
 #include "packet/xml/XmlValueText.h"
 #include "platform/CodePage.h"
+#include "platform/Unicode.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "packet/AsciiCase.h"
 #include "packet/xml/XmlText.h"
+#include "platform/Unicode.h"
 
 namespace {
 

@@ -59,8 +59,5 @@ void appendCharReference(std::string& out, char32_t codePoint);
 // code point that is no character (a surrogate, above U+10FFFF) gives U+FFFD.
 std::string decodeXmlText(std::string_view raw, bool utf8Document, XmlTextForm to);
 
-// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
-bool isWellFormedUtf8(std::string_view bytes);
-
 // Appends the UTF-8 form of a code point.
 void appendUtf8CodePoint(std::string& out, char32_t codePoint);

@@ -40,6 +40,7 @@
 #include "stations/StationInput.h"
 #include "stations/StationSchema.h"
 #include "tests/app/WindowTestSupport.h"
+#include "platform/TextTrim.h"
 
 namespace {
 

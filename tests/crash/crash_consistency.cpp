@@ -35,7 +35,7 @@
 #include "dataset/ClientDataSet.h"
 #include "dataset/Streams.h"
 #include "interchange/EntryToStation.h"
-#include "interchange/StationTable.h"
+#include "interchange/StationImport.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/Unicode.h"
 #include "stations/SaveSequence.h"

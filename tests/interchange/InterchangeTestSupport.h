@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "dataset/ClientDataSet.h"
+#include "interchange/DuplicateAddressIndex.h"
+#include "interchange/EntryToStation.h"
 #include "interchange/StationEntry.h"
+#include "interchange/StationImport.h"
+#include "stations/StationSchema.h"
 #include "platform/Unicode.h"
 
 inline std::string fixturePath(const std::string& name) {
@@ -57,4 +62,22 @@ inline std::ostream& operator<<(std::ostream& out, const EntryView& e) {
                << "\", bit rate \"" << e.bitRate << "\", homepage \"" << e.homepage
                << "\", group \"" << e.group << "\", tags \"" << e.tags << "\", "
                << (e.television ? "tv" : "radio") << "}";
+}
+
+// The stations entries become by the import's rules (tested against `addresses`, which takes
+// the addresses of those taken), as they stand in a station table they were imported into.
+struct ImportedStations {
+    std::vector<StationValues> stations;  // in entry order
+    ImportReport report;
+};
+
+inline ImportedStations importStations(const std::vector<StationEntry>& entries,
+                                       DuplicateAddressIndex& addresses) {
+    TClientDataSet table(u"ClientDataSet1");
+    defineStationFields(table.FieldDefs());
+    table.CreateDataSet();
+    ImportedStations imported;
+    imported.report = importStationsInto(table, entries, addresses);
+    imported.stations = readStations(table);
+    return imported;
 }

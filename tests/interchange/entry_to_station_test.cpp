@@ -7,7 +7,7 @@
 
 #include "dataset/ClientDataSet.h"
 #include "interchange/DuplicateAddressIndex.h"
-#include "interchange/StationTable.h"
+#include "interchange/StationImport.h"
 #include "stations/StationInput.h"
 #include "tests/interchange/InterchangeTestSupport.h"
 

@@ -7,7 +7,7 @@
 
 #include "dataset/ClientDataSet.h"
 #include "interchange/DuplicateAddressIndex.h"
-#include "interchange/StationTable.h"
+#include "interchange/StationImport.h"
 #include "platform/CodePage.h"
 #include "stations/StationInput.h"
 #include "tests/interchange/InterchangeTestSupport.h"
@@ -74,7 +74,10 @@ TEST_F(PlaylistFileImport, StationsArriveInOrderWithTheirOwnValues) {
     std::vector<std::size_t> progress;
     const PlaylistImport import =
         importPlaylistFileInto(table, write("list.m3u8", text), std::nullopt, addresses,
-                               [&progress](std::size_t done) { progress.push_back(done); });
+                               [&progress](std::size_t done) {
+                                   progress.push_back(done);
+                                   return true;
+                               });
 
     ASSERT_TRUE(import.ok());
     EXPECT_EQ(import.report.entries, 1601u);
@@ -99,8 +102,8 @@ TEST_F(PlaylistFileImport, StationsArriveInOrderWithTheirOwnValues) {
     EXPECT_EQ(value(1583, StationFieldName::Name), "台1598");
 }
 
-// A list that is not plain UTF-8 is found so (the stations of it already appended are undone),
-// decoded and read again: each station arrives once, with its text decoded.
+// A list that is not plain UTF-8 is found so before any entry is read, and decoded: each station
+// arrives once, with its text decoded, wherever in the list the bytes that decide it stand.
 TEST_F(PlaylistFileImport, ListsInOtherEncodingsArriveOnce) {
     std::string cp936 = "#EXTM3U\n";
     std::string utf16 = "\xFF\xFE";  // UTF-16 little endian with its mark
@@ -114,8 +117,8 @@ TEST_F(PlaylistFileImport, ListsInOtherEncodingsArriveOnce) {
             utf16 += static_cast<char>(unit >> 8);
         }
     }
-    // Plain ASCII (UTF-8 too) for far more than one batch, and code page 936 only at the end:
-    // the stations already appended as UTF-8 are taken back, and so are their addresses.
+    // Plain ASCII (UTF-8 too) for far more than one progress step, and code page 936 only at
+    // the end.
     std::string lateCp936 = "#EXTM3U\n";
     for (int i = 0; i < 2999; ++i) {
         lateCp936 += "#EXTINF:-1,radio" + std::to_string(i) + "\nhttp://radio.example/" +
@@ -123,7 +126,7 @@ TEST_F(PlaylistFileImport, ListsInOtherEncodingsArriveOnce) {
     }
     lateCp936 += unicodeToAnsi(u"#EXTINF:-1,电台2999\nhttp://radio.example/2999/live.mp3\n");
     // Code page 936 only in a comment halfway, which the reader passes over: only the check of
-    // the whole text, whichever thread makes it, finds it.
+    // the whole text finds it.
     std::string commentCp936 = "#EXTM3U\n";
     for (int i = 0; i < 3000; ++i) {
         if (i == 1500) commentCp936 += unicodeToAnsi(u"# 下面是日本的电台\n");
@@ -195,6 +198,33 @@ TEST_F(PlaylistFileImport, AMalformedFileChangesNothing) {
         table, utf8ToUtf16((folder / "missing.m3u").string()), std::nullopt, addresses);
     EXPECT_FALSE(missing.file);
     EXPECT_EQ(table.RecordCount(), 2);
+}
+
+// Stopped by its progress after two steps: the import is undone as a malformed one is, and says
+// that it was stopped rather than failed.
+TEST_F(PlaylistFileImport, StoppedByItsProgressChangesNothing) {
+    std::string text = "#EXTM3U\n";
+    for (int i = 0; i < 1800; ++i)
+        text += "#EXTINF:-1,台" + std::to_string(i) + "\nhttp://stop.example/" + std::to_string(i) +
+                "\n";
+    DuplicateAddressIndex addresses;
+    addresses.addTable(table);
+    const std::int32_t before = table.RecordCount();
+    std::vector<std::size_t> progress;
+    const PlaylistImport import = importPlaylistFileInto(
+        table, write("stopped.m3u8", text), std::nullopt, addresses, [&](std::size_t done) {
+            progress.push_back(done);
+            return done < 1000;
+        });
+    EXPECT_TRUE(import.cancelled);
+    EXPECT_FALSE(import.ok());
+    EXPECT_TRUE(import.file);
+    EXPECT_TRUE(import.reading.ok());
+    EXPECT_EQ(import.report.imported, 0u);
+    EXPECT_EQ(progress, (std::vector<std::size_t>{500, 1000}));
+    EXPECT_EQ(table.RecordCount(), before);
+    EXPECT_EQ(addresses.size(), static_cast<std::size_t>(before));
+    EXPECT_FALSE(addresses.contains(u"http://stop.example/0"));
 }
 
 }  // namespace

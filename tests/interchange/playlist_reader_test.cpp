@@ -3,7 +3,6 @@
 #include "interchange/PlaylistReader.h"
 
 #include "interchange/TextLines.h"
-#include "packet/xml/XmlText.h"
 #include "platform/Unicode.h"
 
 #include "tests/interchange/InterchangeTestSupport.h"
@@ -85,16 +84,20 @@ TEST(TextDecoding, OnlyWellFormedUtf8IsTakenAsUtf8) {
 }
 
 // The text helpers go a word of eight bytes at a time through ASCII and take the common UTF-8
-// sequences themselves: at every offset against a word, they must answer as the plain byte-by-byte
-// check and decoder do, and split lines at every break.
+// sequences themselves: at every offset against a word, the check must answer as a round trip
+// through the byte-by-byte decoder does (which replaces whatever is ill-formed), the decoder must
+// give what that one gives, and lines must split at every break.
 TEST(TextDecoding, WordAtATimeHelpersAgreeWithTheByteByByteOnes) {
+    const auto roundTrips = [](const std::string& text) {
+        return utf16ToUtf8(utf8ToUtf16(text)) == text;
+    };
     const std::string pieces[] = {"中",           "é",           "\xF0\x9F\x98\x80", "\xC0\xAF",
                                   "\xED\xA0\x80", "\xE4\xB8",    "\xE4\xB8x",        "\x80",
                                   "\xFF",         "\xE0\x80\x80"};
     for (const std::string& piece : pieces) {
         for (std::size_t before = 0; before < 17; ++before) {
             const std::string text = std::string(before, 'a') + piece + "bcdefghij";
-            EXPECT_EQ(isWellFormedUtf8Text(text), isWellFormedUtf8(text)) << before << " " << text;
+            EXPECT_EQ(isWellFormedUtf8(text), roundTrips(text)) << before << " " << text;
             if (isWellFormedUtf8(text)) {
                 EXPECT_EQ(utf8Text(text), utf8ToUtf16(text)) << text;
             }
@@ -108,7 +111,7 @@ TEST(TextDecoding, WordAtATimeHelpersAgreeWithTheByteByByteOnes) {
             for (const unsigned char third : trails) {
                 const std::string text = {'a', static_cast<char>(lead), static_cast<char>(second),
                                           static_cast<char>(third), 'b'};
-                ASSERT_EQ(isWellFormedUtf8Text(text), isWellFormedUtf8(text))
+                ASSERT_EQ(isWellFormedUtf8(text), roundTrips(text))
                     << lead << " " << int(second) << " " << int(third);
             }
         }

@@ -87,7 +87,7 @@ TEST(PlaylistWriters, WriteEachFormatExactly) {
          "]\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(writePlaylist(c.format, stations), c.text) << playlistFormatName(c.format);
+        EXPECT_EQ(playlistFormatRow(c.format).write(stations), c.text) << playlistFormatName(c.format);
     }
 }
 

@@ -9,7 +9,7 @@
 #include "interchange/PlaylistReader.h"
 #include "interchange/PlaylistWriters.h"
 #include "interchange/StationListExport.h"
-#include "interchange/StationTable.h"
+#include "interchange/StationImport.h"
 #include "tests/interchange/InterchangeTestSupport.h"
 #include "tests/platform/TempFolder.h"
 
@@ -65,7 +65,7 @@ std::string writeStationFile(const TempFolder& folder, const std::string& name,
 // An entry with only the values a format carries.
 StationEntry carriedPart(const StationEntry& full, PlaylistFormat format) {
     StationEntry kept;
-    for (StationColumn column : carriedColumns(format)) {
+    for (StationColumn column : playlistFormatRow(format).carried) {
         switch (column) {
             case StationColumn::Name:
                 kept.name = full.name;

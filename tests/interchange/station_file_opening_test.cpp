@@ -8,7 +8,7 @@
 
 #include "dataset/ClientDataSet.h"
 #include "interchange/StationFileOpening.h"
-#include "interchange/StationTable.h"
+#include "interchange/StationImport.h"
 #include "tests/interchange/InterchangeTestSupport.h"
 #include "tests/platform/TempFolder.h"
 

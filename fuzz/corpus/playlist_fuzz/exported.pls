@@ -1,4 +1,4 @@
-[playlist]
+[playlist]
 File1=http://ngcdn001.cnr.cn/live/zgzs/index.m3u8
 Title1=中国之声
 Length1=-1

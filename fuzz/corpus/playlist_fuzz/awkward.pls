@@ -1,4 +1,4 @@
-[playlist]
+[playlist]
 numberofentries=5
 File3=http://three.example/stream
 title1=First Station

@@ -1,4 +1,4 @@
-al
+al
 FILE0=http:// e
 
 

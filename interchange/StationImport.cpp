@@ -1,0 +1,177 @@
+#include "interchange/StationImport.h"
+
+#include <array>
+#include <string>
+
+#include "dataset/ClientDataSet.h"
+#include "interchange/CodePageStations.h"
+#include "interchange/DuplicateAddressIndex.h"
+
+std::vector<TVarRec> stationRecord(const StationValues& station) {
+    std::vector<TVarRec> record;
+    record.reserve(station.size());
+    for (const std::u16string& value : station) record.push_back(TVarRec::unicode(value));
+    return record;
+}
+
+namespace {
+
+// Stations as AppendTextRecords takes them, converted to the code page into one buffer that
+// keeps its storage from chunk to chunk, and handed to the table a chunk at a time.
+class StationRecordChunk {
+  public:
+    explicit StationRecordChunk(TClientDataSet& table) : FTable(table) {}
+    void add(const StationValues& station) {
+        FConverter.append(station, FTexts, FEnds);
+        ++FUsed;
+    }
+    bool full() const { return FUsed >= kImportProgressStep; }
+    void flush() {
+        if (FUsed == 0) return;
+        FValues.clear();
+        std::uint32_t start = 0;
+        for (const std::uint32_t end : FEnds) {
+            FValues.emplace_back(FTexts.data() + start, end - start);
+            start = end;
+        }
+        // Emptied whether the table takes them or fails, once it is done with them.
+        struct Restart {
+            StationRecordChunk& chunk;
+            ~Restart() {
+                chunk.FUsed = 0;
+                chunk.FTexts.clear();
+                chunk.FEnds.clear();
+            }
+        } restart{*this};
+        FTable.AppendTextRecords(FValues);
+    }
+
+  private:
+    TClientDataSet& FTable;
+    CodePageStations FConverter;
+    std::string FTexts;
+    std::vector<std::uint32_t> FEnds;
+    std::vector<std::string_view> FValues;
+    std::size_t FUsed = 0;
+};
+
+// Thrown out of a reader when the progress asks to stop.
+struct ImportCancelled {};
+
+// Converts entry after entry and appends the stations taken, a progress step at a time.
+class TableImport final : public PlaylistEntrySink {
+  public:
+    TableImport(TClientDataSet& table, DuplicateAddressIndex& addresses,
+                const ImportProgress& progress)
+        : FChunk(table), FAddresses(addresses), FProgress(progress) {}
+
+    void take(const StationEntry& entry) override {
+        ++FReport.entries;
+        entryToStation(entry, FConverted);
+        if (takeConversion(FConverted, FAddresses, FReport)) FChunk.add(FConverted.values);
+        if (FReport.entries % kImportProgressStep == 0) {
+            FChunk.flush();  // the table is whole again before the window's events run
+            if (FProgress && !FProgress(FReport.entries)) throw ImportCancelled{};
+        }
+    }
+    ImportReport finish() {
+        FChunk.flush();
+        return std::move(FReport);
+    }
+
+  private:
+    StationRecordChunk FChunk;
+    DuplicateAddressIndex& FAddresses;
+    const ImportProgress& FProgress;
+    EntryConversion FConverted;
+    ImportReport FReport;
+};
+
+}  // namespace
+
+void appendStations(TClientDataSet& table, std::span<const StationValues> stations) {
+    StationRecordChunk chunk(table);
+    for (const StationValues& station : stations) {
+        chunk.add(station);
+        if (chunk.full()) chunk.flush();
+    }
+    chunk.flush();
+}
+
+ImportReport importStationsInto(TClientDataSet& table, std::span<const StationEntry> entries,
+                                DuplicateAddressIndex& addresses) {
+    addresses.reserve(addresses.size() + entries.size());
+    TableImport import(table, addresses, {});
+    for (const StationEntry& entry : entries) import.take(entry);
+    return import.finish();
+}
+
+PlaylistImport importPlaylistInto(TClientDataSet& table, std::span<const std::uint8_t> bytes,
+                                  std::u16string_view fileName,
+                                  std::optional<PlaylistFormat> format,
+                                  DuplicateAddressIndex& addresses,
+                                  const ImportProgress& progress) {
+    PlaylistImport result;
+    const std::int32_t savePoint = table.SavePoint();
+    const std::int32_t current = table.RecNo();
+    const DuplicateAddressIndex::SavePoint addressesBefore = addresses.savePoint();
+    // Back to the save point taken before the import, on the record that was current.
+    const auto undo = [&] {
+        table.SetSavePoint(savePoint);
+        if (current > 0 && current <= table.RecordCount()) table.SetRecNo(current);
+        addresses.rollBack(addressesBefore);
+    };
+    try {
+        TableImport import(table, addresses, progress);
+        result.reading = readPlaylist(bytes, fileName, format, import);
+        if (result.reading.ok()) result.report = import.finish();
+    } catch (const ImportCancelled&) {
+        result.cancelled = true;
+    } catch (...) {
+        undo();
+        throw;
+    }
+    if (!result.ok()) {
+        undo();
+        result.report = ImportReport{};
+    }
+    return result;
+}
+
+PlaylistImport importPlaylistFileInto(TClientDataSet& table, std::u16string_view path,
+                                      std::optional<PlaylistFormat> format,
+                                      DuplicateAddressIndex& addresses,
+                                      const ImportProgress& progress) {
+    PlaylistImport result;
+    std::vector<std::uint8_t> bytes;
+    result.file = readPlaylistBytes(path, format, bytes, &result.reading);
+    if (!result.ok()) return result;
+    PlaylistImport imported = importPlaylistInto(table, bytes, path, format, addresses, progress);
+    imported.file = result.file;
+    return imported;
+}
+
+std::vector<StationValues> readStations(TClientDataSet& table) {
+    std::vector<StationValues> stations;
+    if (table.IsEmpty()) return stations;
+    std::array<TField*, kStationFieldCount> fields{};
+    for (std::size_t i = 0; i < kStationFieldCount; ++i) {
+        fields[i] = table.FindField(stationSchema()[i].name);
+    }
+    const std::int32_t current = table.RecNo();
+    stations.reserve(static_cast<std::size_t>(table.RecordCount()));
+    table.First();
+    while (!table.Eof()) {
+        StationValues& station = stations.emplace_back();
+        for (std::size_t i = 0; i < kStationFieldCount; ++i) {
+            if (fields[i]) station[i] = fields[i]->AsString();
+        }
+        table.Next();
+    }
+    if (current > 0) {
+        table.SetRecNo(current);
+    } else {
+        table.First();
+    }
+    return stations;
+}
