@@ -24,8 +24,8 @@
 #include "interchange/PlaylistFormat.h"
 #include "interchange/PlaylistReader.h"
 #include "interchange/StationFileOpening.h"
-#include "interchange/StationListExport.h"
 #include "interchange/StationImport.h"
+#include "interchange/StationListExport.h"
 #include "platform/FileDialogService.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Unicode.h"
@@ -60,8 +60,8 @@ std::vector<FileDialogFilter> exportFilters() {
     std::vector<FileDialogFilter> filters;
     for (PlaylistFormat format : kPlaylistFormats) {
         const PlaylistFormatRow& row = playlistFormatRow(format);
-        filters.push_back({std::u16string(row.dialogDescription),
-                           u"*" + utf8ToUtf16(row.extensions[0])});
+        filters.push_back(
+            {std::u16string(row.dialogDescription), u"*" + utf8ToUtf16(row.exportExtension)});
     }
     return filters;
 }

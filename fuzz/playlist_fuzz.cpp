@@ -71,9 +71,8 @@ bool sameCarried(PlaylistFormat format, const StationValues& a, const StationVal
             case StationColumn::Country:
             case StationColumn::Language:
             case StationColumn::Group:
-                if (format != PlaylistFormat::M3u && !(x.country == y.country &&
-                                                       x.language == y.language &&
-                                                       x.group == y.group))
+                if (format != PlaylistFormat::M3u &&
+                    !(x.country == y.country && x.language == y.language && x.group == y.group))
                     return false;
                 break;
             default:

@@ -17,8 +17,7 @@ class CodePageStations {
   public:
     // Appends the text of each of the station's values, in field order, to `texts`, and where
     // it ends to `ends`.
-    void append(const StationValues& station, std::string& texts,
-                std::vector<std::uint32_t>& ends);
+    void append(const StationValues& station, std::string& texts, std::vector<std::uint32_t>& ends);
 
   private:
     static constexpr std::size_t kRemembered = 4;

@@ -23,16 +23,56 @@ constexpr StationColumn kTableCarries[] = {C::Name,    C::Url,      C::Country, 
 // In the order of the enumerators; the content starts are tried in this order too, so that
 // "[playlist]" is PLS before "[" is JSON.
 const PlaylistFormatRow kRows[] = {
-    {PlaylistFormat::M3u, "m3u", "M3U8 playlist", u"M3U8 播放列表", {".m3u8", ".m3u"},
-     {"#EXTM3U"}, readM3u, writeM3u, kM3uCarries},
-    {PlaylistFormat::Pls, "pls", "PLS playlist", u"PLS 播放列表", {".pls"}, {"[playlist]"},
-     readPls, writePls, kPlsCarries},
-    {PlaylistFormat::Xspf, "xspf", "XSPF playlist", u"XSPF 播放列表", {".xspf"}, {"<"}, readXspf,
-     writeXspf, kXspfCarries},
-    {PlaylistFormat::Csv, "csv", "CSV station list", u"CSV 表格", {".csv"}, {}, readCsv,
-     writeCsv, kTableCarries},
-    {PlaylistFormat::Json, "json", "JSON station list", u"JSON 数据", {".json"}, {"[", "{"},
-     readJsonStations, writeJsonStations, kTableCarries},
+    {PlaylistFormat::M3u,
+     "m3u",
+     "M3U8 playlist",
+     u"M3U8 播放列表",
+     ".m3u8",
+     {".m3u", ".m3u8"},
+     {"#EXTM3U"},
+     readM3u,
+     writeM3u,
+     kM3uCarries},
+    {PlaylistFormat::Pls,
+     "pls",
+     "PLS playlist",
+     u"PLS 播放列表",
+     ".pls",
+     {".pls"},
+     {"[playlist]"},
+     readPls,
+     writePls,
+     kPlsCarries},
+    {PlaylistFormat::Xspf,
+     "xspf",
+     "XSPF playlist",
+     u"XSPF 播放列表",
+     ".xspf",
+     {".xspf"},
+     {"<"},
+     readXspf,
+     writeXspf,
+     kXspfCarries},
+    {PlaylistFormat::Csv,
+     "csv",
+     "CSV station list",
+     u"CSV 表格",
+     ".csv",
+     {".csv"},
+     {},
+     readCsv,
+     writeCsv,
+     kTableCarries},
+    {PlaylistFormat::Json,
+     "json",
+     "JSON station list",
+     u"JSON 数据",
+     ".json",
+     {".json"},
+     {"[", "{"},
+     readJsonStations,
+     writeJsonStations,
+     kTableCarries},
 };
 static_assert(std::size(kRows) == std::size(kPlaylistFormats));
 }  // namespace
@@ -57,7 +97,7 @@ std::optional<PlaylistFormat> playlistFormatNamed(std::string_view name) {
 }
 
 std::string_view playlistFileExtension(PlaylistFormat format) {
-    return playlistFormatRow(format).extensions[0];
+    return playlistFormatRow(format).exportExtension;
 }
 
 std::optional<PlaylistFormat> playlistFormatFromFileName(std::string_view fileName) {

@@ -25,7 +25,8 @@ struct PlaylistFormatRow {
     std::string_view name;                  // the command-line name: "m3u"
     std::string_view description;           // for cdstool's reports: "M3U8 playlist"
     std::u16string_view dialogDescription;  // for the window's export dialog: "M3U8 播放列表"
-    // The extensions of its files, with their dot; the first is what an export gets.
+    std::string_view exportExtension;       // what an exported file is named with: ".m3u8"
+    // The extensions of its files, with their dot, as the import dialog lists them.
     std::array<std::string_view, 2> extensions;
     // What its text begins with when it shows the format unmistakably (blanks before it and
     // ASCII letter case aside); none for a format whose start could be another's.
@@ -53,7 +54,7 @@ std::optional<PlaylistFormat> playlistFormatFromFileName(std::string_view fileNa
 std::optional<PlaylistFormat> playlistFormatFromFileName(std::u16string_view fileName);
 
 // A file dialog filter for the readable formats, e.g. for the window's import dialog.
-std::string_view playlistFileFilterPatterns();  // "*.m3u8 *.m3u *.pls *.xspf *.csv *.json"
+std::string_view playlistFileFilterPatterns();  // "*.m3u *.m3u8 *.pls *.xspf *.csv *.json"
 
 // The format a file's decoded text shows at its start, when it shows one unmistakably:
 // "#EXTM3U" for M3U, a "[playlist]" section for PLS, an XML document ("<") for XSPF, "[" or "{"

@@ -15,8 +15,8 @@
 //   JSON  an array of objects with the keys name, url, country, language, bitrate, homepage,
 //         group, type, every value a text.
 //
-// What each format carries comes back when the file is read again (PlaylistFormatRow::carried). Line
-// breaks inside a value cannot stand in the line-based formats (M3U, PLS) and become blanks.
+// What each format carries comes back when the file is read again (PlaylistFormatRow::carried).
+// Line breaks inside a value cannot stand in the line-based formats (M3U, PLS) and become blanks.
 
 #include <span>
 #include <string>

@@ -4,8 +4,8 @@
 
 #include "interchange/TextLines.h"
 #include "packet/AsciiCase.h"
-#include "stations/StationInput.h"
 #include "platform/TextTrim.h"
+#include "stations/StationInput.h"
 
 namespace {
 

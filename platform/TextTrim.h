@@ -10,9 +10,7 @@ template <typename Char>
 constexpr std::basic_string_view<Char> trimmedView(std::basic_string_view<Char> text) {
     std::size_t first = 0;
     std::size_t last = text.size();
-    const auto blank = [](Char c) {
-        return static_cast<std::make_unsigned_t<Char>>(c) <= 0x20;
-    };
+    const auto blank = [](Char c) { return static_cast<std::make_unsigned_t<Char>>(c) <= 0x20; };
     while (first < last && blank(text[first])) ++first;
     while (last > first && blank(text[last - 1])) --last;
     return text.substr(first, last - first);

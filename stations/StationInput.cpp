@@ -1,8 +1,8 @@
 #include "stations/StationInput.h"
 
 #include "packet/AsciiCase.h"
-#include "stations/StationSchema.h"
 #include "platform/TextTrim.h"
+#include "stations/StationSchema.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "interchange/DuplicateAddressIndex.h"
 #include "interchange/EntryToStation.h"
 #include "interchange/PlaylistReader.h"
-#include "interchange/StationListExport.h"
 #include "interchange/StationImport.h"
+#include "interchange/StationListExport.h"
 #include "platform/AppPaths.h"
 #include "platform/Unicode.h"
 #include "tools/Commands.h"
@@ -173,6 +173,7 @@ int runExport(const std::string& input, const std::string& output,
             << '\n';
         return kExitFailure;
     }
-    out << output << ": " << playlistFormatRow(*chosen).description << ", " << stations.size() << " stations\n";
+    out << output << ": " << playlistFormatRow(*chosen).description << ", " << stations.size()
+        << " stations\n";
     return 0;
 }

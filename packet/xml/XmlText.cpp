@@ -285,4 +285,3 @@ std::string decodeXmlText(std::string_view raw, bool utf8Document, XmlTextForm t
     appendLiteral(out, raw.substr(runStart), utf8Document, to);
     return out;
 }
-

@@ -36,11 +36,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/TextTrim.h"
 #include "platform/Unicode.h"
 #include "stations/StationInput.h"
 #include "stations/StationSchema.h"
 #include "tests/app/WindowTestSupport.h"
-#include "platform/TextTrim.h"
 
 namespace {
 
@@ -248,8 +248,9 @@ class SoakTest : public ::testing::Test {
 
     void save(bool byShortcut) {
         const std::u16string refusal = saveRefusal();
-        const Station typed{trimmedText(form->LabeledEdit2->text().toStdU16String()),
-                            trimmedText(form->LabeledEdit3->text().toStdU16String())};
+        const Station typed{
+            std::u16string(trimmedView(form->LabeledEdit2->text().toStdU16String())),
+            std::u16string(trimmedView(form->LabeledEdit3->text().toStdU16String()))};
         const Station asTyped{form->LabeledEdit2->text().toStdU16String(),
                               form->LabeledEdit3->text().toStdU16String()};
         const bool modify = editMode();

@@ -15,8 +15,8 @@
 #include "interchange/EntryToStation.h"
 #include "interchange/StationEntry.h"
 #include "interchange/StationImport.h"
-#include "stations/StationSchema.h"
 #include "platform/Unicode.h"
+#include "stations/StationSchema.h"
 
 inline std::string fixturePath(const std::string& name) {
     return std::string(ROVENA_FIXTURES_DIR) + "/interchange/" + name;

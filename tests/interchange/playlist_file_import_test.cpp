@@ -72,12 +72,11 @@ TEST_F(PlaylistFileImport, StationsArriveInOrderWithTheirOwnValues) {
     DuplicateAddressIndex addresses;
     addresses.addTable(table);
     std::vector<std::size_t> progress;
-    const PlaylistImport import =
-        importPlaylistFileInto(table, write("list.m3u8", text), std::nullopt, addresses,
-                               [&progress](std::size_t done) {
-                                   progress.push_back(done);
-                                   return true;
-                               });
+    const PlaylistImport import = importPlaylistFileInto(
+        table, write("list.m3u8", text), std::nullopt, addresses, [&progress](std::size_t done) {
+            progress.push_back(done);
+            return true;
+        });
 
     ASSERT_TRUE(import.ok());
     EXPECT_EQ(import.report.entries, 1601u);

@@ -87,7 +87,8 @@ TEST(PlaylistWriters, WriteEachFormatExactly) {
          "]\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(playlistFormatRow(c.format).write(stations), c.text) << playlistFormatName(c.format);
+        EXPECT_EQ(playlistFormatRow(c.format).write(stations), c.text)
+            << playlistFormatName(c.format);
     }
 }
 

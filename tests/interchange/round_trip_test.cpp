@@ -8,8 +8,8 @@
 #include "interchange/DuplicateAddressIndex.h"
 #include "interchange/PlaylistReader.h"
 #include "interchange/PlaylistWriters.h"
-#include "interchange/StationListExport.h"
 #include "interchange/StationImport.h"
+#include "interchange/StationListExport.h"
 #include "tests/interchange/InterchangeTestSupport.h"
 #include "tests/platform/TempFolder.h"
 
