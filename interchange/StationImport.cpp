@@ -4,8 +4,8 @@
 #include <string>
 
 #include "dataset/ClientDataSet.h"
-#include "interchange/CodePageStations.h"
 #include "interchange/DuplicateAddressIndex.h"
+#include "platform/CodePage.h"
 
 std::vector<TVarRec> stationRecord(const StationValues& station) {
     std::vector<TVarRec> record;
@@ -18,11 +18,15 @@ namespace {
 
 // Stations as AppendTextRecords takes them, converted to the code page into one buffer that
 // keeps its storage from chunk to chunk, and handed to the table a chunk at a time.
+// (Converting a value again is cheaper than remembering it: a table lookup per character.)
 class StationRecordChunk {
   public:
     explicit StationRecordChunk(TClientDataSet& table) : FTable(table) {}
     void add(const StationValues& station) {
-        FConverter.append(station, FTexts, FEnds);
+        for (const std::u16string& value : station) {
+            appendAnsi(value, FTexts);
+            FEnds.push_back(static_cast<std::uint32_t>(FTexts.size()));
+        }
         ++FUsed;
     }
     bool full() const { return FUsed >= kImportProgressStep; }
@@ -48,7 +52,6 @@ class StationRecordChunk {
 
   private:
     TClientDataSet& FTable;
-    CodePageStations FConverter;
     std::string FTexts;
     std::vector<std::uint32_t> FEnds;
     std::vector<std::string_view> FValues;
@@ -82,7 +85,7 @@ class TableImport final : public PlaylistEntrySink {
   private:
     StationRecordChunk FChunk;
     DuplicateAddressIndex& FAddresses;
-    const ImportProgress& FProgress;
+    const ImportProgress FProgress;  // a copy: a caller may hand a temporary
     EntryConversion FConverted;
     ImportReport FReport;
 };

@@ -9,7 +9,7 @@ std::string asciiLowerCase(std::string_view text) {
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+        if (a[i] != b[i] && asciiLower(a[i]) != asciiLower(b[i])) return false;
     }
     return true;
 }

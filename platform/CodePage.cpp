@@ -197,40 +197,61 @@ std::string unicodeToAnsi(std::u16string_view text) {
 }
 
 void unicodeToAnsi(std::u16string_view text, std::string& out) {
-    // ASCII is the same in both forms; most addresses, countries and bit rates are nothing else,
-    // so they skip the converter.
-    if (isAsciiText(text)) {
-        out.assign(text.begin(), text.end());
-        return;
-    }
+    out.clear();
+    appendAnsi(text, out);
+}
+
+void appendAnsi(std::u16string_view text, std::string& out) {
     if (const AnsiTables* tables = ansiTables()) {
-        out.clear();
-        out.reserve(text.size() * 2);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i];
-            if (isHighSurrogate(c) || isLowSurrogate(c)) {
+        // Written in place: every code unit gives at most two bytes. ASCII, most of what is
+        // converted (addresses, countries, bit rates), is the same in both forms.
+        const std::size_t start = out.size();
+        out.resize(start + text.size() * 2);
+        char* to = out.data() + start;
+        const char16_t* from = text.data();
+        const char16_t* const end = from + text.size();
+        while (from < end) {
+            // Four ASCII code units at a time.
+            while (end - from >= 4) {
+                std::uint64_t units;
+                std::memcpy(&units, from, sizeof units);
+                if (units & 0xFF80FF80FF80FF80ULL) break;
+                for (int k = 0; k < 4; ++k) to[k] = static_cast<char>(from[k]);
+                to += 4;
+                from += 4;
+            }
+            if (from == end) break;
+            const char16_t c = *from++;
+            if (c < 0x80) {
+                *to++ = static_cast<char>(c);
+            } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
                 // No character beyond the BMP is in the code page: a pair is one "?", and so
                 // is a surrogate without its partner.
-                if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) ++i;
-                out.push_back('?');
-                continue;
+                if (isHighSurrogate(c) && from < end && isLowSurrogate(*from)) ++from;
+                *to++ = '?';
+            } else {
+                const std::uint16_t bytes = tables->toAnsi[c];
+                if (bytes > 0xFF) *to++ = static_cast<char>(bytes >> 8);
+                *to++ = static_cast<char>(bytes & 0xFF);
             }
-            const std::uint16_t bytes = tables->toAnsi[c];
-            if (bytes > 0xFF) out.push_back(static_cast<char>(bytes >> 8));
-            out.push_back(static_cast<char>(bytes & 0xFF));
         }
+        out.resize(static_cast<std::size_t>(to - out.data()));
+        return;
+    }
+    if (isAsciiText(text)) {
+        out.append(text.begin(), text.end());
         return;
     }
     IconvDescriptor& cd = toAnsi();
     if (!cd.valid()) {
-        out = asciiOnlyToAnsi(text);
+        out += asciiOnlyToAnsi(text);
         return;
     }
     iconv(cd.handle(), nullptr, nullptr, nullptr, nullptr);
 
     // Every code unit gives at most two bytes; the buffer still grows if that ever fails.
-    out.assign(text.size() * 2 + 4, '\0');
-    std::size_t used = 0;
+    std::size_t used = out.size();
+    out.resize(used + text.size() * 2 + 4);
     char* in = const_cast<char*>(reinterpret_cast<const char*>(text.data()));
     std::size_t inLeft = text.size() * sizeof(char16_t);
     while (inLeft > 0) {
