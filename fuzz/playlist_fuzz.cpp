@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "dataset/ClientDataSet.h"
@@ -45,6 +46,17 @@ void checkStation(const StationValues& station) {
     check(unicodeToAnsi(stationValue(station, StationFieldName::WebSite)).size() <= 100);
 }
 
+// The entry value of each text column a format may carry.
+constexpr std::pair<StationColumn, std::u16string StationEntry::*> kTextColumns[] = {
+    {StationColumn::Name, &StationEntry::name},
+    {StationColumn::Url, &StationEntry::address},
+    {StationColumn::Country, &StationEntry::country},
+    {StationColumn::Language, &StationEntry::language},
+    {StationColumn::BitRate, &StationEntry::bitRate},
+    {StationColumn::Homepage, &StationEntry::homepage},
+    {StationColumn::Group, &StationEntry::group},
+};
+
 // The values a format gives back after writing and reading: those it carries, but for the M3U
 // attributes (country, language, group), where a value holding both quote characters cannot
 // stand unchanged.
@@ -52,31 +64,15 @@ bool sameCarried(PlaylistFormat format, const StationValues& a, const StationVal
     const StationEntry x = entryFromStation(a);
     const StationEntry y = entryFromStation(b);
     for (const StationColumn column : playlistFormatRow(format).carried) {
-        switch (column) {
-            case StationColumn::Name:
-                if (x.name != y.name) return false;
-                break;
-            case StationColumn::Url:
-                if (x.address != y.address) return false;
-                break;
-            case StationColumn::Homepage:
-                if (x.homepage != y.homepage) return false;
-                break;
-            case StationColumn::BitRate:
-                if (x.bitRate != y.bitRate) return false;
-                break;
-            case StationColumn::Type:
-                if (x.television != y.television) return false;
-                break;
-            case StationColumn::Country:
-            case StationColumn::Language:
-            case StationColumn::Group:
-                if (format != PlaylistFormat::M3u &&
-                    !(x.country == y.country && x.language == y.language && x.group == y.group))
-                    return false;
-                break;
-            default:
-                break;
+        if (column == StationColumn::Type) {
+            if (x.television != y.television) return false;
+            continue;
+        }
+        const bool attribute = column == StationColumn::Country ||
+                               column == StationColumn::Language || column == StationColumn::Group;
+        if (format == PlaylistFormat::M3u && attribute) continue;
+        for (const auto& [known, member] : kTextColumns) {
+            if (known == column && x.*member != y.*member) return false;
         }
     }
     return true;
