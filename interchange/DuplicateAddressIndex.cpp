@@ -107,15 +107,11 @@ std::uint64_t DuplicateAddressIndex::keyHash(std::u16string_view key) {
     return std::hash<std::u16string_view>{}(key);
 }
 
-void DuplicateAddressIndex::prefetch(std::uint64_t hash) const {
-    if (!FSlots.empty()) __builtin_prefetch(&FSlots[hash & (FSlots.size() - 1)]);
-}
-
 bool DuplicateAddressIndex::contains(std::u16string_view address) const {
     const std::u16string key = addressKey(address);
     if (key.empty()) return FHasEmptyKey;
     if (FSlots.empty()) return false;
-    return FSlots[find(key, std::hash<std::u16string_view>{}(key))].key != 0;
+    return FSlots[find(key, keyHash(key))].key != 0;
 }
 
 void DuplicateAddressIndex::addTable(TClientDataSet& table) {

@@ -27,12 +27,6 @@ class DuplicateAddressIndex {
     // Adds the address; false when an address with the same key was there already.
     bool insert(std::u16string_view address);
     bool contains(std::u16string_view address) const;
-    // The same in steps, for a key made elsewhere (assignAddressKey): its hash, a start on
-    // fetching the part of the table where the key will be looked for (so that the work done
-    // until then hides the wait for memory), and adding it (false when it was there).
-    static std::uint64_t keyHash(std::u16string_view key);
-    void prefetch(std::uint64_t hash) const;
-    bool insertKey(std::u16string_view key, std::uint64_t hash);
     std::size_t size() const { return FCount; }
     // Makes room for `count` addresses in all, so that a large import does not rehash as it goes.
     void reserve(std::size_t count);
@@ -60,6 +54,9 @@ class DuplicateAddressIndex {
         std::uint32_t key = 0;
     };
     std::u16string_view key(std::uint32_t index) const;
+    static std::uint64_t keyHash(std::u16string_view key);
+    // Adds a key made by assignAddressKey; false when it was there.
+    bool insertKey(std::u16string_view key, std::uint64_t hash);
     // The slot holding `wanted`, or the free slot where it would go.
     std::size_t find(std::u16string_view wanted, std::uint64_t hash) const;
     void grow(std::size_t slots);
