@@ -1,5 +1,7 @@
 #include "interchange/DuplicateAddressIndex.h"
 
+#include <algorithm>
+
 #include "dataset/ClientDataSet.h"
 #include "packet/AsciiCase.h"
 #include "platform/TextTrim.h"
@@ -30,8 +32,21 @@ std::u16string addressKey(std::u16string_view address) {
 }
 
 std::u16string_view DuplicateAddressIndex::key(std::uint32_t index) const {
-    const std::uint32_t start = index == 0 ? 0 : FKeyEnds[index - 1];
-    return std::u16string_view(FKeys).substr(start, FKeyEnds[index] - start);
+    const KeyPlace& place = FKeyPlaces[index];
+    return {FBlocks[place.block].units.get() + place.start, place.length};
+}
+
+void DuplicateAddressIndex::storeKey(std::u16string_view key) {
+    if (FBlocks.empty() || FBlocks.back().capacity - FBlocks.back().used < key.size()) {
+        const std::size_t capacity = std::max(kBlockUnits, key.size());
+        FBlocks.push_back(Block{std::make_unique_for_overwrite<char16_t[]>(capacity), capacity, 0});
+    }
+    Block& block = FBlocks.back();
+    std::copy(key.begin(), key.end(), block.units.get() + block.used);
+    FKeyPlaces.push_back(KeyPlace{static_cast<std::uint32_t>(FBlocks.size() - 1),
+                                  static_cast<std::uint32_t>(block.used),
+                                  static_cast<std::uint32_t>(key.size())});
+    block.used += key.size();
 }
 
 std::size_t DuplicateAddressIndex::find(std::u16string_view wanted, std::uint64_t hash) const {
@@ -65,8 +80,14 @@ void DuplicateAddressIndex::rehash(std::size_t size) {
 void DuplicateAddressIndex::rollBack(const SavePoint& point) {
     if (point.keys >= FKeyHashes.size() && point.count >= FCount) return;
     FKeyHashes.resize(point.keys);
-    FKeyEnds.resize(point.keys);
-    FKeys.resize(point.keys == 0 ? 0 : FKeyEnds.back());
+    FKeyPlaces.resize(point.keys);
+    if (point.keys == 0) {
+        FBlocks.clear();
+    } else {
+        const KeyPlace& last = FKeyPlaces.back();
+        FBlocks.resize(last.block + 1);
+        FBlocks.back().used = last.start + last.length;
+    }
     FCount = point.count;
     FHasEmptyKey = point.hasEmptyKey;
     rehash(FSlots.size());
@@ -75,7 +96,7 @@ void DuplicateAddressIndex::rollBack(const SavePoint& point) {
 void DuplicateAddressIndex::reserve(std::size_t count) {
     grow(count * 2);
     FKeyHashes.reserve(count);
-    FKeyEnds.reserve(count);
+    FKeyPlaces.reserve(count);
 }
 
 bool DuplicateAddressIndex::insert(std::u16string_view address) {
@@ -96,8 +117,7 @@ bool DuplicateAddressIndex::insertKey(std::u16string_view key, std::uint64_t has
     if (slot.key != 0) return false;
     slot = Slot{static_cast<std::uint32_t>(hash >> 32),
                 static_cast<std::uint32_t>(FKeyHashes.size() + 1)};
-    FKeys += key;
-    FKeyEnds.push_back(static_cast<std::uint32_t>(FKeys.size()));
+    storeKey(key);
     FKeyHashes.push_back(hash);
     ++FCount;
     return true;

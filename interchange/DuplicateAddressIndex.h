@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,8 +64,24 @@ class DuplicateAddressIndex {
     // Fills FSlots, of `size` slots, from FKeyHashes.
     void rehash(std::size_t size);
 
-    std::u16string FKeys;                   // the keys one after the other
-    std::vector<std::uint32_t> FKeyEnds;    // where each key ends in FKeys
+    // The keys one after the other in blocks that never move once made, so that a large import
+    // neither copies the keys again nor touches fresh memory twice as the index grows: a key
+    // that does not fit in the last block starts the next (one longer than a block gets a
+    // block of its own size).
+    static constexpr std::size_t kBlockUnits = std::size_t{1} << 16;
+    struct Block {
+        std::unique_ptr<char16_t[]> units;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+    };
+    struct KeyPlace {
+        std::uint32_t block = 0;
+        std::uint32_t start = 0;
+        std::uint32_t length = 0;
+    };
+    void storeKey(std::u16string_view key);
+    std::vector<Block> FBlocks;
+    std::vector<KeyPlace> FKeyPlaces;       // where each key is
     std::vector<std::uint64_t> FKeyHashes;  // each key's hash, for growing the table
     std::vector<Slot> FSlots;               // a power of two in size, at most half of it used
     std::size_t FCount = 0;

@@ -240,6 +240,32 @@ TEST(DuplicateAddressIndex, ManyAddressesAndTheEmptyKey) {
     EXPECT_EQ(addresses.size(), 5001u);
 }
 
+// The keys fill blocks of their own: a save point in the middle of one, a key longer than a
+// block, and what comes after a roll back across blocks must all read as they were added.
+TEST(DuplicateAddressIndex, RollBackAcrossTheBlocksOfKeys) {
+    DuplicateAddressIndex addresses;
+    const auto address = [](int i) {
+        return u"http://radio.example/" + std::u16string(60, u'a') +
+               asciiToUtf16(std::to_string(i));
+    };
+    for (int i = 0; i < 1500; ++i) ASSERT_TRUE(addresses.insert(address(i)));
+    const DuplicateAddressIndex::SavePoint point = addresses.savePoint();
+    for (int i = 1500; i < 4000; ++i) ASSERT_TRUE(addresses.insert(address(i)));
+    const std::u16string longest = u"http://long.example/" + std::u16string(70'000, u'x');
+    ASSERT_TRUE(addresses.insert(longest));
+    ASSERT_FALSE(addresses.insert(longest + u"/"));
+
+    addresses.rollBack(point);
+    EXPECT_EQ(addresses.size(), 1500u);
+    EXPECT_FALSE(addresses.contains(longest));
+    for (int i = 0; i < 4000; ++i) ASSERT_EQ(addresses.contains(address(i)), i < 1500) << i;
+    // Added again after the roll back, in the room the forgotten keys had.
+    for (int i = 3999; i >= 1500; --i) ASSERT_TRUE(addresses.insert(address(i))) << i;
+    ASSERT_TRUE(addresses.insert(longest));
+    for (int i = 0; i < 4000; ++i) ASSERT_FALSE(addresses.insert(address(i))) << i;
+    EXPECT_EQ(addresses.size(), 4001u);
+}
+
 TEST(DuplicateAddressIndex, DuplicatesAgainstTheTableAndWithinTheImport) {
     TClientDataSet table(u"ClientDataSet1");
     defineStationFields(table.FieldDefs());
