@@ -9,8 +9,9 @@
 #include "platform/Unicode.h"
 
 namespace {
-// Reading a list holds its bytes, its text as UTF-16, the entries and then the stations and the
-// table they go into, several times the file's size: an estimate with room to spare.
+// Importing a list holds its bytes, its text decoded when it is not UTF-8, and the stations with
+// their addresses in the table and the duplicate index (or, read for its entries alone, all of
+// its entries), several times the file's size: an estimate with room to spare.
 constexpr std::uint64_t kReadMemoryPerPlaylistByte = 12;
 }  // namespace
 
