@@ -218,7 +218,10 @@ class TClientDataSet : public TComponent {
     // follows), or the kept packet of a closed dataset; none when there is nothing to write.
     PacketBytes packetToWrite(TDataPacketFormat format);
     void writePacketToStream(TStream& stream, bool withLength, TDataPacketFormat format);
-    void dropKeptPacket() { FSavedPacket.reset(); }
+    void dropKeptPacket() {
+        FSavedPacket.reset();
+        FKeptTable = {};
+    }
     void readPacketFromStream(TStream& stream, bool withLength);
     void detachTable();
     void releaseCursor();
@@ -245,6 +248,14 @@ class TClientDataSet : public TComponent {
         TDataPacketFormat format = dfBinary;
     };
     StreamedPacket FLastStreamed;
+    // The table Close streamed into the kept packet, with its generation then; Open takes it
+    // back in place of loading the packet again (the rule is at attachTable). Whatever drops or
+    // replaces the kept packet drops it too (dropKeptPacket).
+    struct KeptTable {
+        IDSBasePtr table;
+        std::uint64_t generation = 0;
+    };
+    KeptTable FKeptTable;
     bool FSavePacketOnClose = false;
     bool FProviderEOF = false;
     bool FInternalOpenComplete = false;
