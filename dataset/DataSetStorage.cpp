@@ -107,8 +107,7 @@ void TClientDataSet::detachTable() {
             FLastStreamed = {};
             throw;
         }
-        if (reloadsAsItIs(*FDSBase))
-            FKeptTable = {FDSBase, FDSBase->generation()};
+        if (reloadsAsItIs(*FDSBase)) FKeptTable = {FDSBase, FDSBase->generation()};
     }
     FDSBase.reset();
     FLastStreamed = {};

@@ -236,34 +236,47 @@ TEST_F(Storage, ATableThatMayDifferFromWhatIsLoadedIsNotTakenBack) {
     const auto nothing = [](TClientDataSet&) {};
     const auto open = [](TClientDataSet& d, const Closed&) { d.Open(); };
     const Case cases[] = {
-        {"a change log left", [](TClientDataSet& d) { d.AppendRecord(station(u"C")); }, open,
-         {"A", "B", "C"}, 1},
+        {"a change log left",
+         [](TClientDataSet& d) { d.AppendRecord(station(u"C")); },
+         open,
+         {"A", "B", "C"},
+         1},
         {"changes not logged",
          [](TClientDataSet& d) {
              ASSERT_EQ(d.DSBase()->setProperty(propLogChanges, 0), DBIERR_NONE);
              d.AppendRecord(station(u"C"));
          },
-         open, {"A", "B", "C"}, 0},
-        {"the table changed after Close", nothing,
+         open,
+         {"A", "B", "C"},
+         0},
+        {"the table changed after Close",
+         nothing,
          [](TClientDataSet& d, const Closed& c) {
              ASSERT_EQ(c.table->emptyTable(), DBIERR_NONE);
              d.Open();
          },
-         {"A", "B"}, 0},
-        {"a stream loaded", nothing,
+         {"A", "B"},
+         0},
+        {"a stream loaded",
+         nothing,
          [](TClientDataSet& d, const Closed& c) {
              TMemoryStream stream(c.otherPacket);
              d.LoadFromStream(stream);
          },
-         {"X"}, 0},
-        {"the file changed on disk", nothing,
+         {"X"},
+         0},
+        {"the file changed on disk",
+         nothing,
          [](TClientDataSet& d, const Closed& c) {
              writeBytes(c.file, std::string(c.otherPacket.begin(), c.otherPacket.end()));
              d.LoadFromFile(u16(c.file));
          },
-         {"X"}, 0},
-        {"the unchanged file loaded", nothing,
-         [](TClientDataSet& d, const Closed& c) { d.LoadFromFile(u16(c.file)); }, {"A", "B"},
+         {"X"},
+         0},
+        {"the unchanged file loaded",
+         nothing,
+         [](TClientDataSet& d, const Closed& c) { d.LoadFromFile(u16(c.file)); },
+         {"A", "B"},
          0},
     };
     for (const Case& c : cases) {
