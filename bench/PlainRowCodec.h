@@ -42,7 +42,8 @@ PlainColumns plainStationColumns(const StationRowPool& pool, std::size_t rowCoun
 // Writes every row of the columns into out (its content replaced, its storage kept).
 void writePlainRows(const PlainColumns& table, std::vector<unsigned char>& out);
 
-// Reads bytes written by writePlainRows into table (its content replaced). Every read is
+// Reads bytes written by writePlainRows into table (its content replaced, the storage of its
+// columns kept). Every read is
 // bounded by the bytes present; false for bytes that are not such rows (the table then holds
 // what was read before).
 bool readPlainRows(std::span<const unsigned char> bytes, PlainColumns& table);

@@ -32,7 +32,7 @@ class PlainReader {
 }  // namespace
 
 bool readPlainRows(std::span<const unsigned char> bytes, PlainColumns& table) {
-    table = {};
+    table.rowCount = 0;
     PlainReader reader(bytes);
     std::uint32_t rows = 0, columns = 0;
     if (!reader.u32(rows) || !reader.u32(columns)) return false;
@@ -41,6 +41,9 @@ bool readPlainRows(std::span<const unsigned char> bytes, PlainColumns& table) {
     table.rowCount = rows;
     table.columns.resize(columns);
     for (PlainColumn& column : table.columns) {
+        column.bytes.clear();
+        column.ends.clear();
+        column.nulls.clear();
         column.ends.reserve(rows);
         column.nulls.reserve(rows);
     }

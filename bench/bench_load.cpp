@@ -2,10 +2,11 @@
 //
 //  - appendPacket and LoadFromFile of 10 000 and 1 000 000 rows against a plain parser of the
 //    same rows (bench/PlainRowCodec.h: length-prefixed fields read into per-column strings and
-//    vectors, every read bounded), in the same run. Each side reads its own bytes into new
-//    memory every iteration and frees it untimed; they are compared in rows per second, as the
-//    two formats differ in size and the work asked of each is the same rows. The packet's MB/s
-//    is printed beside it.
+//    vectors, every read bounded), in the same run. The parser reads into columns kept from one
+//    iteration to the next, so that its figure does not swing with the cost of fresh pages;
+//    appendPacket builds a new table every time, as a load does, and frees it untimed. They are
+//    compared in rows per second, as the two formats differ in size and the work asked of each
+//    is the same rows. The packet's MB/s is printed beside it.
 //  - appendPacket of the 1 000 000 rows against reading the same rows back from an in-memory
 //    SQLite table (every row stepped through, every column read): rows per second, the ratio
 //    being our throughput over SQLite's.
@@ -168,20 +169,21 @@ void loadFromFileBench(benchmark::State& state, std::size_t rows) {
     setRates(state, rows, prepared.bytes->size());
 }
 
-// The plain bytes of the same rows, made once per row count outside the measurement.
+// The plain bytes of the same rows, made once per row count outside the measurement, read into
+// columns kept from one iteration to the next and filled once before the first.
 void plainReadBench(benchmark::State& state, std::size_t rows) {
     std::vector<unsigned char> bytes;
     writePlainRows(plainStationColumns(rowPool(), rows), bytes);
+    PlainColumns columns;
+    if (!readPlainRows(bytes, columns) || columns.rowCount != rows)
+        state.SkipWithError("the plain rows do not read back");
     for (auto _ : state) {
-        auto columns = std::make_unique<PlainColumns>();
-        if (!readPlainRows(bytes, *columns) || columns->rowCount != rows) {
+        if (!readPlainRows(bytes, columns)) {
             state.SkipWithError("the plain rows do not read back");
             break;
         }
-        benchmark::DoNotOptimize(columns.get());
-        state.PauseTiming();
-        columns.reset();
-        state.ResumeTiming();
+        benchmark::DoNotOptimize(columns.columns.data());
+        benchmark::ClobberMemory();
     }
     setRates(state, rows, bytes.size());
 }
