@@ -58,7 +58,8 @@ class TClientDataSet : public TComponent {
     // Opens the dataset on its engine table.
     void Open();
 
-    // Closes the dataset; an open table becomes the kept packet.
+    // Closes the dataset; an open table becomes the kept packet (and may stay beside it for the
+    // next Open to take back: see attachTable).
     void Close();
     void SetActive(bool active) { active ? Open() : Close(); }
     bool Active() const { return FState != dsInactive && FState != dsOpening; }
