@@ -409,10 +409,13 @@ int main(int argc, char** argv) {
                                  saveSequenceBench, SaveSequencePart::SaveToFile)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    // Close and Open take far less time than the save each iteration makes untimed before them:
+    // a fixed number of iterations keeps the run short.
     benchmark::RegisterBenchmark(rowsName("save_sequence_part_close_open", kSaveRows).c_str(),
                                  saveSequenceBench, SaveSequencePart::Reopen)
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->UseRealTime()
+        ->Iterations(20);
     benchmark::RegisterBenchmark(rowsName("bare_write_fsync_rename", kSaveRows).c_str(),
                                  bareWriteBench, false)
         ->Unit(benchmark::kMillisecond)
