@@ -1,7 +1,12 @@
 // Loading the station table, and the window's save sequence.
 //
-//  - appendPacket and LoadFromFile of 10 000 and 1 000 000 rows: MB/s of packet bytes, against a
-//    memcpy of the same bytes into freshly allocated memory in the same run.
+//  - appendPacket and LoadFromFile of 10 000 and 1 000 000 rows against a plain parser of the
+//    same rows (bench/PlainRowCodec.h: length-prefixed fields read into per-column strings and
+//    vectors, every read bounded), in the same run. The parser reads into columns kept from one
+//    iteration to the next, so that its figure does not swing with the cost of fresh pages;
+//    appendPacket builds a new table every time, as a load does, and frees it untimed. They are
+//    compared in rows per second, as the two formats differ in size and the work asked of each
+//    is the same rows. The packet's MB/s is printed beside it.
 //  - appendPacket of the 1 000 000 rows against reading the same rows back from an in-memory
 //    SQLite table (every row stepped through, every column read): rows per second, the ratio
 //    being our throughput over SQLite's.
@@ -10,7 +15,7 @@
 //    against the file's size; the peak of live heap bytes (counted by the operator new below) and
 //    the column store's bytes are printed beside it.
 //  - The save sequence (MergeChangeLog, ApplyUpdates(-1), SaveToFile, Close, Open) after one
-//    append to 10 000 stations, against a bare write, fsync and rename of the same number of
+//    append to 100 000 stations, against a bare write, fsync and rename of the same number of
 //    bytes in the same folder; SaveToFile alone and Close with Open alone beside it.
 
 #include <benchmark/benchmark.h>
@@ -33,6 +38,7 @@
 #include <utility>
 
 #include "bench/BenchSummary.h"
+#include "bench/PlainRowCodec.h"
 #include "bench/SqlitePeer.h"
 #include "bench/StationRows.h"
 #include "engine/EngineFactory.h"
@@ -87,7 +93,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kRowCounts[] = {10'000, 1'000'000};
-constexpr std::size_t kSaveRows = 10'000;
+constexpr std::size_t kSaveRows = 100'000;
 constexpr std::size_t kPeerRows = 1'000'000;
 
 const StationRowPool& rowPool() {
@@ -126,7 +132,9 @@ std::string rowsName(const char* what, std::size_t rows) {
     return std::string(what) + "/rows:" + std::to_string(rows);
 }
 
-void setPacketRate(benchmark::State& state, std::size_t bytes) {
+void setRates(benchmark::State& state, std::size_t rows, std::size_t bytes) {
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
     state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -143,7 +151,7 @@ void appendPacketBench(benchmark::State& state, std::size_t rows) {
         table.reset();
         state.ResumeTiming();
     }
-    setPacketRate(state, packet->size());
+    setRates(state, rows, packet->size());
 }
 
 void loadFromFileBench(benchmark::State& state, std::size_t rows) {
@@ -158,19 +166,26 @@ void loadFromFileBench(benchmark::State& state, std::size_t rows) {
         dataSet.reset();
         state.ResumeTiming();
     }
-    setPacketRate(state, prepared.bytes->size());
+    setRates(state, rows, prepared.bytes->size());
 }
 
-void memcpyFreshBench(benchmark::State& state, std::size_t rows) {
-    const PacketBytes packet = preparedPacket(rows).bytes;
-    const std::size_t bytes = packet->size();
+// The plain bytes of the same rows, made once per row count outside the measurement, read into
+// columns kept from one iteration to the next and filled once before the first.
+void plainReadBench(benchmark::State& state, std::size_t rows) {
+    std::vector<unsigned char> bytes;
+    writePlainRows(plainStationColumns(rowPool(), rows), bytes);
+    PlainColumns columns;
+    if (!readPlainRows(bytes, columns) || columns.rowCount != rows)
+        state.SkipWithError("the plain rows do not read back");
     for (auto _ : state) {
-        std::unique_ptr<unsigned char[]> target(new unsigned char[bytes]);
-        std::memcpy(target.get(), packet->data(), bytes);
-        benchmark::DoNotOptimize(target.get());
+        if (!readPlainRows(bytes, columns)) {
+            state.SkipWithError("the plain rows do not read back");
+            break;
+        }
+        benchmark::DoNotOptimize(columns.columns.data());
         benchmark::ClobberMemory();
     }
-    setPacketRate(state, bytes);
+    setRates(state, rows, bytes.size());
 }
 
 // The same rows as the 1 000 000-row packet, in an in-memory SQLite table filled once, before
@@ -219,7 +234,7 @@ SaveSetup& saveSetup() {
     return setup;
 }
 
-// Brings the table back to its 10 000 saved stations and appends one: the change the editor
+// Brings the table back to its 100 000 saved stations and appends one: the change the editor
 // saves after a station is added.
 void appendOneStation(TClientDataSet& table) {
     if (static_cast<std::size_t>(table.RecordCount()) > kSaveRows) {
@@ -233,7 +248,7 @@ void appendOneStation(TClientDataSet& table) {
 // The save sequence after one appended station (`Whole`), and its parts timed on their own in
 // the same state, to show where its time goes: `SaveToFile` alone (stream the table, write,
 // fsync, rename, fsync the folder), and `Reopen`: Close, which keeps the bytes SaveToFile just
-// made, and Open, which loads them again.
+// made and the merged table beside them, and Open, which takes that table back unchanged.
 enum class SaveSequencePart { Whole, SaveToFile, Reopen };
 
 void saveSequenceBench(benchmark::State& state, SaveSequencePart part) {
@@ -378,7 +393,7 @@ int main(int argc, char** argv) {
                                      rows)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark(rowsName("memcpy_fresh", rows).c_str(), memcpyFreshBench, rows)
+        benchmark::RegisterBenchmark(rowsName("plain_read", rows).c_str(), plainReadBench, rows)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
@@ -394,10 +409,13 @@ int main(int argc, char** argv) {
                                  saveSequenceBench, SaveSequencePart::SaveToFile)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    // Close and Open take far less time than the save each iteration makes untimed before them:
+    // a fixed number of iterations keeps the run short.
     benchmark::RegisterBenchmark(rowsName("save_sequence_part_close_open", kSaveRows).c_str(),
                                  saveSequenceBench, SaveSequencePart::Reopen)
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->UseRealTime()
+        ->Iterations(20);
     benchmark::RegisterBenchmark(rowsName("bare_write_fsync_rename", kSaveRows).c_str(),
                                  bareWriteBench, false)
         ->Unit(benchmark::kMillisecond)
@@ -414,26 +432,26 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::string appendGoal = "appendPacket, 1 M stations, vs memcpy into fresh memory";
+    const std::string appendGoal = "appendPacket, 1 M stations, vs a plain parser of the same rows";
     for (std::size_t rows : kRowCounts) {
-        const RunFigures* copy = summary.find(rowsName("memcpy_fresh", rows));
+        const RunFigures* plain = summary.find(rowsName("plain_read", rows));
         for (const char* what : {"append_packet", "load_from_file"}) {
             const RunFigures* load = summary.find(rowsName(what, rows));
             const bool isGoal = rows == 1'000'000 && std::strcmp(what, "append_packet") == 0;
-            const std::string title = isGoal ? appendGoal
-                                             : std::string(what) + " " + std::to_string(rows) +
-                                                   " rows vs memcpy into fresh memory";
-            if (!load || !copy) {
+            const std::string title =
+                isGoal ? appendGoal
+                       : std::string(what) + " " + std::to_string(rows) + " rows vs a plain parser";
+            if (!load || !plain) {
                 if (isGoal)
-                    summary.goalNotMeasured(title, true, 0.35);
+                    summary.goalNotMeasured(title, true, 0.7);
                 else
                     summary.notMeasured(title);
             } else if (isGoal) {
-                summary.goalAtLeast(title, load->counters.at("MB/s"), copy->counters.at("MB/s"),
-                                    "MB/s", 0.35);
+                summary.goalAtLeast(title, millionRowsPerSecond(*load, rows),
+                                    millionRowsPerSecond(*plain, rows), "M rows/s", 0.7);
             } else {
-                summary.compare(title, load->counters.at("MB/s"), copy->counters.at("MB/s"),
-                                "MB/s");
+                summary.compare(title, millionRowsPerSecond(*load, rows),
+                                millionRowsPerSecond(*plain, rows), "M rows/s");
             }
         }
     }
@@ -465,12 +483,12 @@ int main(int argc, char** argv) {
     const RunFigures* save = summary.find(rowsName("save_sequence", kSaveRows));
     const RunFigures* bare = summary.find(rowsName("bare_write_fsync_rename", kSaveRows));
     const std::string saveGoal =
-        "save sequence at 10 000 stations vs write+fsync+rename of the same bytes";
+        "save sequence at 100 000 stations vs write+fsync+rename of the same bytes";
     if (!save || !bare)
-        summary.goalNotMeasured(saveGoal, false, 2.0);
+        summary.goalNotMeasured(saveGoal, false, 3.0);
     else
         summary.goalAtMost(saveGoal, save->secondsPerIteration * 1e3,
-                           bare->secondsPerIteration * 1e3, "ms", 2.0);
+                           bare->secondsPerIteration * 1e3, "ms", 3.0);
     // What the file work of an atomic save alone costs against the same baseline.
     const RunFigures* floor =
         summary.find(rowsName("bare_write_fsync_rename_fsync_folder", kSaveRows));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "dataset/Exceptions.h"
 #include "dataset/FieldDescriptors.h"
@@ -105,7 +106,7 @@ void TClientDataSet::Open() {
         detachTable();
         throw;
     }
-    FSavedPacket.reset();
+    dropKeptPacket();
     FSavePacketOnClose = true;
     FState = dsBrowse;
     runHook(AfterOpen);
@@ -117,6 +118,15 @@ void TClientDataSet::attachTable() {
     FSavePacketOnClose = false;
     if (FDSBase) return;  // right after CreateDataSet: the table is used unchanged
     if (!FSavedPacket) DatabaseError(u"Missing data provider or data packet", this);
+    // The table Close kept beside the packet it streamed is taken back instead of loading the
+    // packet again, unless it has changed since (its generation, which every change through any
+    // reference to it moves on). Close keeps it only when a load of the packet would give it
+    // back as it is (reloadsAsItIs), and whatever replaces the kept packet drops it.
+    KeptTable kept = std::exchange(FKeptTable, {});
+    if (kept.table && kept.table->generation() == kept.generation) {
+        FDSBase = std::move(kept.table);
+        return;
+    }
     createEngineTable();
     raiseEngineError(*FDSBase, FDSBase->appendPacket(FSavedPacket, true));
 }

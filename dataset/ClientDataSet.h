@@ -58,7 +58,8 @@ class TClientDataSet : public TComponent {
     // Opens the dataset on its engine table.
     void Open();
 
-    // Closes the dataset; an open table becomes the kept packet.
+    // Closes the dataset; an open table becomes the kept packet (and may stay beside it for the
+    // next Open to take back: see attachTable).
     void Close();
     void SetActive(bool active) { active ? Open() : Close(); }
     bool Active() const { return FState != dsInactive && FState != dsOpening; }
@@ -218,7 +219,10 @@ class TClientDataSet : public TComponent {
     // follows), or the kept packet of a closed dataset; none when there is nothing to write.
     PacketBytes packetToWrite(TDataPacketFormat format);
     void writePacketToStream(TStream& stream, bool withLength, TDataPacketFormat format);
-    void dropKeptPacket() { FSavedPacket.reset(); }
+    void dropKeptPacket() {
+        FSavedPacket.reset();
+        FKeptTable = {};
+    }
     void readPacketFromStream(TStream& stream, bool withLength);
     void detachTable();
     void releaseCursor();
@@ -245,6 +249,14 @@ class TClientDataSet : public TComponent {
         TDataPacketFormat format = dfBinary;
     };
     StreamedPacket FLastStreamed;
+    // The table Close streamed into the kept packet, with its generation then; Open takes it
+    // back in place of loading the packet again (the rule is at attachTable). Whatever drops or
+    // replaces the kept packet drops it too (dropKeptPacket).
+    struct KeptTable {
+        IDSBasePtr table;
+        std::uint64_t generation = 0;
+    };
+    KeptTable FKeptTable;
     bool FSavePacketOnClose = false;
     bool FProviderEOF = false;
     bool FInternalOpenComplete = false;

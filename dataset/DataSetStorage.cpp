@@ -33,6 +33,16 @@ std::uint32_t streamModeOf(TDataPacketFormat format) {
     }
 }
 
+// Whether loading the table's packet gives back the table as it is. With an empty change log
+// and changes logged, the packet holds the live rows in their order with their statuses; what
+// a packet does not carry (record numbers, the change counter, the properties other than the
+// ones this dataset sets on every table it makes) no dataset operation shows.
+bool reloadsAsItIs(IDSBase& table) {
+    std::uint32_t changes = 1, logged = 0;
+    return table.getProperty(propChangeCount, &changes) == DBIERR_NONE && changes == 0 &&
+           table.getProperty(propLogChanges, &logged) == DBIERR_NONE && logged != 0;
+}
+
 bool hasXmlExtension(const std::u16string& name) {
     const auto slash = name.find_last_of(u'/');
     const auto dot = name.find_last_of(u'.');
@@ -97,6 +107,7 @@ void TClientDataSet::detachTable() {
             FLastStreamed = {};
             throw;
         }
+        if (reloadsAsItIs(*FDSBase)) FKeptTable = {FDSBase, FDSBase->generation()};
     }
     FDSBase.reset();
     FLastStreamed = {};
@@ -214,6 +225,7 @@ void TClientDataSet::readPacketFromStream(TStream& stream, bool withLength) {
 
 void TClientDataSet::LoadFromStream(TStream& stream) {
     Close();
+    FKeptTable = {};  // not reopened: its memory goes before the stream is read
     readPacketFromStream(stream, false);
     Open();
 }
@@ -228,6 +240,7 @@ void TClientDataSet::LoadFromFile(const std::u16string& fileName) {
         throw EFOpenError(
             formatMessage(u"Cannot open file \"%s\". %s", {expandFileName(name), size.message()}));
     Close();
+    FKeptTable = {};  // not reopened: its memory goes before the file is read
     std::vector<std::uint8_t> bytes;
     FileResult result = readWholeFile(name, bytes);
     if (!result)

@@ -70,6 +70,8 @@ DBResult DSBASE::streamTable(std::vector<unsigned char>& packet) {
     auto writer = createPacketWriter();
     DBResult rc = writer->setXmlMode(FStreamMode);
     if (rc != DBIERR_NONE) return rc;
+    writer->reuseStorage(std::move(packet));  // a caller streaming again keeps its room
+    packet.clear();
     // Column and attribute names are UTF-8; string values are in the table's code page, which is
     // UTF-8 only for code page 65001.
     writer->setTextEncoding(narrowTextIsUtf8(), FCodePage);

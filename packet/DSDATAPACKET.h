@@ -35,6 +35,9 @@ class DSDATAPACKET final : public IDSWriter {
                     : FBinary.TDATAPACKET_WRITE::putField(kind, length, data);
     }
     void reserveRows(std::size_t bytes) override { active().reserveRows(bytes); }
+    void reuseStorage(std::vector<unsigned char>&& storage) override {
+        active().reuseStorage(std::move(storage));
+    }
     [[nodiscard]] DBResult putRow(std::uint8_t status, const RowItem* items,
                                   std::size_t count) override {
         return FXml ? FXml->putRow(status, items, count)

@@ -85,6 +85,10 @@ class IDSWriter {
     // A hint that about `bytes` of rows follow; a writer may make room for them at once.
     virtual void reserveRows(std::size_t bytes) { (void)bytes; }
 
+    // Storage, before initPacket, that the writer may build its packet in (its bytes are
+    // dropped, its room kept): the previous packet of a caller that writes again.
+    virtual void reuseStorage(std::vector<unsigned char>&& storage) { (void)storage; }
+
     // A whole row in one call: its status byte, then one item per column slot, the same as
     // the row's putField calls. A writer without a faster way writes them through putField.
     [[nodiscard]] virtual DBResult putRow(std::uint8_t status, const RowItem* items,

@@ -44,6 +44,9 @@ class TDATAPACKET_WRITE : public IDSWriter {
     // Makes the buffer large enough for `bytes` more at once (growing it step by step would
     // move it many times); a failure is left to the writes that follow.
     void reserveRows(std::size_t bytes) override;
+    void reuseStorage(std::vector<unsigned char>&& storage) override {
+        if (!FInitialized) FBuffer = std::move(storage);
+    }
     // A top-level row of a table without nested columns is sized first and written in one
     // step; a failed row writes nothing. Other rows go through putField.
     [[nodiscard]] DBResult putRow(std::uint8_t status, const RowItem* items,

@@ -152,6 +152,153 @@ TEST_F(Storage, CloseAfterSaveKeepsTheSavedBytesOnlyWhileTheTableIsUnchanged) {
     }
 }
 
+// Every field's text and the update status of every row, in order.
+std::vector<std::string> rowsOf(TClientDataSet& d) {
+    std::vector<std::string> rows;
+    for (d.First(); !d.Eof(); d.Next()) {
+        std::string row = std::to_string(d.UpdateStatus());
+        for (int f = 0; f < d.Fields().Count(); ++f) row += "|" + u8(d.Fields()[f]->AsString());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<unsigned char> packetOf(TClientDataSet& d) {
+    TMemoryStream stream;
+    d.SaveToStream(stream, dfBinary);
+    return stream.Bytes();
+}
+
+// After the save sequence (merge, save, Close, Open) Open takes back the table Close kept
+// instead of loading its packet again; the table is then what a fresh load of the saved file
+// gives, and stays so through further changes.
+TEST_F(Storage, OpenAfterCloseTakesBackTheTableWhichEqualsAFreshLoad) {
+    addStations({u"A", u"B", u"C", u"D"});
+    ds.First();
+    ds.Delete();  // leaves a released slot behind the merge
+    ds.Edit();
+    ds.FieldByName(u"电台名称")->SetAsString(u"B2");
+    ds.Post();
+    ds.MergeChangeLog();
+    const fs::path file = dir / "stations.cds";
+    ds.SaveToFile(u16(file));
+    const std::weak_ptr<IDSBase> table = ds.DSBase();
+    ds.Close();
+    ds.Open();
+    EXPECT_EQ(ds.DSBase(), table.lock());
+
+    TClientDataSet fresh(u"ClientDataSet1");
+    fresh.LoadFromFile(u16(file));
+    EXPECT_EQ(rowsOf(ds), rowsOf(fresh));
+    EXPECT_EQ(packetOf(ds), packetOf(fresh));
+    EXPECT_EQ(ds.ChangeCount(), fresh.ChangeCount());
+    // Further changes: the kept table numbers its records as before Close (a packet with a
+    // change log shows the released ones), so its packet equals the fresh one's once merged.
+    for (TClientDataSet* d : {&ds, &fresh}) {
+        d->AppendRecord(station(u"E"));
+        d->First();
+        d->Edit();
+        d->FieldByName(u"电台地址")->SetAsString(u"http://example/changed");
+        d->Post();
+        d->Last();
+        d->Delete();
+    }
+    EXPECT_EQ(rowsOf(ds), rowsOf(fresh));
+    EXPECT_EQ(ds.ChangeCount(), fresh.ChangeCount());
+    ds.MergeChangeLog();
+    fresh.MergeChangeLog();
+    EXPECT_EQ(rowsOf(ds), rowsOf(fresh));
+    EXPECT_EQ(packetOf(ds), packetOf(fresh));
+}
+
+// Whatever may differ from the packet, or may have replaced it, makes Open or a load read the
+// packet, stream or file afresh.
+TEST_F(Storage, ATableThatMayDifferFromWhatIsLoadedIsNotTakenBack) {
+    TClientDataSet other(u"Other");
+    addStationFieldDefs(other);
+    other.CreateDataSet();
+    other.AppendRecord(station(u"X"));
+    other.MergeChangeLog();
+    // What a case's reopen step has at hand: the saved file (rows A and B), another station
+    // packet (row X), and the closed table, held so that no new table takes its address.
+    struct Closed {
+        fs::path file;
+        std::vector<unsigned char> otherPacket;
+        IDSBasePtr table;
+    };
+    struct Case {
+        const char* name;
+        void (*beforeClose)(TClientDataSet&);
+        void (*reopen)(TClientDataSet&, const Closed&);
+        std::vector<std::string> names;
+        std::int64_t changes;
+    };
+    const auto nothing = [](TClientDataSet&) {};
+    const auto open = [](TClientDataSet& d, const Closed&) { d.Open(); };
+    const Case cases[] = {
+        {"a change log left",
+         [](TClientDataSet& d) { d.AppendRecord(station(u"C")); },
+         open,
+         {"A", "B", "C"},
+         1},
+        {"changes not logged",
+         [](TClientDataSet& d) {
+             ASSERT_EQ(d.DSBase()->setProperty(propLogChanges, 0), DBIERR_NONE);
+             d.AppendRecord(station(u"C"));
+         },
+         open,
+         {"A", "B", "C"},
+         0},
+        {"the table changed after Close",
+         nothing,
+         [](TClientDataSet& d, const Closed& c) {
+             ASSERT_EQ(c.table->emptyTable(), DBIERR_NONE);
+             d.Open();
+         },
+         {"A", "B"},
+         0},
+        {"a stream loaded",
+         nothing,
+         [](TClientDataSet& d, const Closed& c) {
+             TMemoryStream stream(c.otherPacket);
+             d.LoadFromStream(stream);
+         },
+         {"X"},
+         0},
+        {"the file changed on disk",
+         nothing,
+         [](TClientDataSet& d, const Closed& c) {
+             writeBytes(c.file, std::string(c.otherPacket.begin(), c.otherPacket.end()));
+             d.LoadFromFile(u16(c.file));
+         },
+         {"X"},
+         0},
+        {"the unchanged file loaded",
+         nothing,
+         [](TClientDataSet& d, const Closed& c) { d.LoadFromFile(u16(c.file)); },
+         {"A", "B"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TClientDataSet d{u"ClientDataSet1"};
+        addStationFieldDefs(d);
+        d.CreateDataSet();
+        d.AppendRecord(station(u"A"));
+        d.AppendRecord(station(u"B"));
+        d.MergeChangeLog();
+        const Closed closed{dir / "stations.cds", packetOf(other), d.DSBase()};
+        d.SaveToFile(u16(closed.file));
+        c.beforeClose(d);
+        d.Close();
+        c.reopen(d, closed);
+        ASSERT_TRUE(d.Active());
+        EXPECT_NE(d.DSBase(), closed.table);
+        EXPECT_EQ(stationNames(d), c.names);
+        EXPECT_EQ(d.ChangeCount(), c.changes);
+    }
+}
+
 TEST_F(Storage, FreshStationTableSavesItsEmptyPacket) {
     const fs::path file = dir / "temp.cds";
     ds.SaveToFile(u16(file));

@@ -121,6 +121,29 @@ TEST(StreamTable, PendingChangeLogWritesEverySlotAndTheLog) {
               (Bytes{0x00, 0x00, 2, 0, 0, 0}));
 }
 
+// A caller streaming again into its packet gets the same bytes as into a new vector, and the
+// room of the previous packet is used again rather than new memory.
+TEST(StreamTable, StreamingIntoAPreviousPacketGivesTheSameBytesInItsRoom) {
+    auto large = defineTable(stationDescriptors());
+    for (int i = 0; i < 200; ++i) Record(*large).text(0, "a station name").insert();
+    auto small = defineTable({makeDescriptor("N", fldINT32, 0)});
+    Record(*small).i32(0, 7).insert();
+    Bytes freshLarge, freshSmall;
+    ASSERT_EQ(large->streamTable(freshLarge), DBIERR_NONE);
+    ASSERT_EQ(small->streamTable(freshSmall), DBIERR_NONE);
+
+    Bytes packet;
+    packet.reserve(1 << 20);
+    packet = freshLarge;
+    const unsigned char* room = packet.data();
+    ASSERT_EQ(small->streamTable(packet), DBIERR_NONE);
+    EXPECT_EQ(packet, freshSmall);
+    EXPECT_EQ(packet.data(), room);
+    ASSERT_EQ(large->streamTable(packet), DBIERR_NONE);
+    EXPECT_EQ(packet, freshLarge);
+    EXPECT_EQ(packet.data(), room);
+}
+
 TEST(StreamTable, FailuresLeaveNoPacket) {
     auto undefined = std::make_shared<DSBASE>();
     Bytes packet{1, 2, 3};
