@@ -8,9 +8,11 @@
 #include <QToolButton>
 
 #include "app/PageArtwork.h"
+#include "app/StationInputValidator.h"
 #include "app/Unit1.h"
 #include "app/WindowControls.h"
 #include "stations/StationInput.h"
+#include "stations/StationSchema.h"
 
 namespace {
 
@@ -36,8 +38,18 @@ QToolButton* toolButton(QFrame* bar, const char* name, int x, const QIcon& icon)
     button->setIconSize(kToolIconSize);
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab (Enter or Space presses it); a click leaves the focus in the input.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
+}
+
+// Each input takes what its field stores whole: the field's width in code page 936 bytes, from
+// the schema.
+void limitToField(TLabeledEdit* input, std::u16string_view field, bool address) {
+    const auto width = static_cast<std::size_t>(stationSchema()[stationFieldIndex(field)].size);
+    std::u16string label = input->EditLabel()->text().toStdU16String();
+    if (label.ends_with(u'：')) label.pop_back();
+    input->setValidator(new StationInputValidator(width, std::move(label), address, input));
 }
 
 QFrame* toolSeparator(QFrame* bar, const char* name, int x) {
@@ -93,6 +105,12 @@ void createEntryPage(TForm1& form) {
     form.LabeledEdit6 =
         stationInput(form.GroupBox1, "LabeledEdit6", {132, 185, 121, 25}, u"电台编码：");
 
+    limitToField(form.LabeledEdit2, StationFieldName::Name, false);
+    limitToField(form.LabeledEdit3, StationFieldName::Address, true);
+    limitToField(form.LabeledEdit4, StationFieldName::Country, false);
+    limitToField(form.LabeledEdit5, StationFieldName::Language, false);
+    limitToField(form.LabeledEdit6, StationFieldName::BitRate, false);
+
     form.BitBtn1 = new QPushButton(text(kSaveFirstCaption), form.GroupBox1);
     form.BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     form.BitBtn1->setGeometry(172, 228, 229, 30);
@@ -119,13 +137,18 @@ void createEntryPage(TForm1& form) {
     form.RadioGroup1->setGeometry(20, 15, 421, 55);
     form.RadioGroup1->SetItemIndex(0);
 
-    // The edit-mode switch: a toggle that takes no focus, up and disabled at start.
+    // The edit-mode switch: a toggle reached by Tab, up and disabled at start.
     form.SpeedButton1 = new QToolButton(form.Panel3);
     form.SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     form.SpeedButton1->setGeometry(152, 366, 141, 30);
     form.SpeedButton1->setText(text(kSwitchToEditCaption));
     form.SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     form.SpeedButton1->setCheckable(true);
-    form.SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    form.SpeedButton1->setFocusPolicy(Qt::TabFocus);
     form.SpeedButton1->setEnabled(false);
+
+    // Beside the switch, shown in edit mode only: which station the inputs show.
+    form.StatusBar2 =
+        new TStatusBar(form.Panel3, QStringLiteral("StatusBar2"), QRect(300, 370, 140, 22), {140});
+    form.StatusBar2->hide();
 }

@@ -27,7 +27,7 @@ QToolButton* pictureButton(QWidget* parent, const char* name, QRect geometry, co
     button->setIcon(icon);
     button->setIconSize(kFlatButtonIconSize);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -41,7 +41,8 @@ void createOutputPage(TForm1& form) {
     form.Panel4->setFrameStyle(QFrame::Panel | QFrame::Raised);
     form.Panel4->setLineWidth(1);
 
-    // Tab order: the group box (file name, then the check box), the list, generate.
+    // Tab order: the group box (file name, the folder buttons, the check box), the list, the
+    // preview toggle, generate, the forum.
     form.GroupBox2 = new QGroupBox(text(u"信息汇总 "), form.Panel4);
     form.GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     form.GroupBox2->setGeometry(24, 240, 417, 90);
@@ -82,11 +83,6 @@ void createOutputPage(TForm1& form) {
     form.ListView1->header()->setStretchLastSection(false);
     form.ListView1->hide();
 
-    form.Button1 = new QPushButton(text(u"生成文件"), form.Panel4);
-    form.Button1->setObjectName(QStringLiteral("Button1"));
-    form.Button1->setGeometry(305, 348, 95, 30);
-    form.Button1->setAutoDefault(false);
-
     // The preview toggle, picture left of the caption.
     form.SpeedButton3 = new QToolButton(form.Panel4);
     form.SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
@@ -96,7 +92,12 @@ void createOutputPage(TForm1& form) {
     form.SpeedButton3->setIconSize(kToolIconSize);
     form.SpeedButton3->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     form.SpeedButton3->setCheckable(true);
-    form.SpeedButton3->setFocusPolicy(Qt::NoFocus);
+    form.SpeedButton3->setFocusPolicy(Qt::TabFocus);
+
+    form.Button1 = new QPushButton(text(u"生成文件"), form.Panel4);
+    form.Button1->setObjectName(QStringLiteral("Button1"));
+    form.Button1->setGeometry(305, 348, 95, 30);
+    form.Button1->setAutoDefault(false);
 
     form.SpeedButton2 =
         pictureButton(form.Panel4, "SpeedButton2", QRect(410, 348, 30, 30), speechBubblesIcon());

@@ -24,8 +24,10 @@
 #include "app/FormLayout.h"
 #include "app/ForumAddress.h"
 #include "app/PreviewList.h"
+#include "app/StationInputValidator.h"
 #include "app/WindowControls.h"
 #include "app/WindowMessages.h"
+#include "interchange/DuplicateAddressIndex.h"
 #include "platform/AppPaths.h"
 #include "platform/FileOps.h"
 #include "platform/FolderBrowser.h"
@@ -57,6 +59,12 @@ QString qText(std::u16string_view text) {
 // Alt+M: the M key with Alt held, whatever other modifiers are held with it.
 bool isSaveShortcut(const QKeyEvent& key) {
     return key.key() == Qt::Key_M && key.modifiers().testFlag(Qt::AltModifier);
+}
+
+// Enter or the keypad's Enter, without Shift, Ctrl or Alt.
+bool isEnterKey(const QKeyEvent& key) {
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 }  // namespace
@@ -118,6 +126,11 @@ void TForm1::connectHandlers() {
             [this] { handle(&TForm1::ExportListItemClick); });
     connect(LabeledEdit3, &TLabeledEdit::entered, this,
             [this] { handle(&TForm1::LabeledEdit3Enter); });
+    for (TLabeledEdit* input :
+         {LabeledEdit2, LabeledEdit3, LabeledEdit4, LabeledEdit5, LabeledEdit6}) {
+        connect(input, &QLineEdit::inputRejected, this,
+                [this, input] { FErrorDisplay.run([this, input] { inputRefused(input); }); });
+    }
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         FErrorDisplay.run([this, column] { ListView1ColumnClick(column); });
     });
@@ -165,37 +178,116 @@ void TForm1::FormClose() {
 }
 
 bool TForm1::FormShortCut(const QKeyEvent& key) {
+    if (isEnterKey(key)) {
+        // Enter presses the focused push or tool button, as Space does.
+        QWidget* focus = QApplication::focusWidget();
+        if (!(qobject_cast<QPushButton*>(focus) || qobject_cast<QToolButton*>(focus)) ||
+            focus->window() != this || !focus->isEnabled())
+            return false;
+        static_cast<QAbstractButton*>(focus)->click();
+        return true;
+    }
     if (!isSaveShortcut(key)) return false;
-    BitBtn1Click();
+    // The shortcut saves what the entry page shows; on the output page those inputs are hidden,
+    // and the key does nothing.
+    if (Notebook1->currentIndex() == 0) BitBtn1Click();
     return true;
 }
 
 // ---- Entry page ------------------------------------------------------------------------------
 
 void TForm1::BitBtn1Click() {
+    (void)saveInputs();
+}
+
+bool TForm1::saveInputs() {
     const int stationTypeIndex = RadioGroup1->ItemIndex();
     const std::u16string videoType = videoTypeText(stationTypeIndex);
     const std::u16string stationType = stationTypeIndex >= 0
                                            ? RadioGroup1->Item(stationTypeIndex).toStdU16String()
                                            : std::u16string();
+    const auto refuse = [this](std::u16string text, TLabeledEdit* input,
+                               MessageBeepKind beep = MessageBeepKind::Error) {
+        FMessageBoxes.show(windowMessage(std::move(text), MessageBoxIcon::Information,
+                                         MessageBoxButtons::Ok, true, beep));
+        focusControl(input);
+        return false;
+    };
 
-    if (LabeledEdit2->text().isEmpty() || LabeledEdit3->text().isEmpty()) {
-        FMessageBoxes.show(windowMessage(u"电台名称和地址不能为空，请重新输入。",
-                                         MessageBoxIcon::Information, MessageBoxButtons::Ok, true));
-        focusControl(LabeledEdit2);
-        return;
+    if (LabeledEdit2->text().isEmpty() || LabeledEdit3->text().isEmpty())
+        return refuse(u"电台名称和地址不能为空，请重新输入。", LabeledEdit2, MessageBeepKind::None);
+    // Each input's text must reach its field whole (typing and pasting are held to this; a text
+    // set otherwise is caught here).
+    for (TLabeledEdit* input :
+         {LabeledEdit2, LabeledEdit3, LabeledEdit4, LabeledEdit5, LabeledEdit6}) {
+        const auto* rule = qobject_cast<const StationInputValidator*>(input->validator());
+        if (rule == nullptr) continue;
+        if (std::optional<std::u16string> refusal =
+                fieldTextRefusal(textOf(input), rule->fieldBytes(), rule->fieldLabel()))
+            return refuse(std::move(*refusal), input);
     }
-    if (!hasStreamMarker(textOf(LabeledEdit3))) {
-        FMessageBoxes.show(windowMessage(
-            u"电台必须要以http://,mms://或者rtmp://等字符开头,请重新检查输入。",
-            MessageBoxIcon::Information, MessageBoxButtons::Ok, true, MessageBeepKind::Error));
-        focusControl(LabeledEdit3);
-        return;
+    // The address rule of the import.
+    switch (addressFault(textOf(LabeledEdit3))) {
+        case AddressFault::None:
+            break;
+        case AddressFault::Empty:
+        case AddressFault::NoStreamMarker:
+            return refuse(u"电台必须要以http://,mms://或者rtmp://等字符开头,请重新检查输入。",
+                          LabeledEdit3);
+        case AddressFault::BlankOrControl:
+            return refuse(u"电台地址不能包含空格或控制字符，请重新检查输入。", LabeledEdit3);
+        case AddressFault::OnlyStreamMarker:
+            return refuse(u"电台地址不完整，请输入完整的地址。", LabeledEdit3);
+        case AddressFault::OutsideCodePage:
+        case AddressFault::TooLong:
+            // Caught with the field widths above; said once more in case the rules part.
+            return refuse(u"电台地址无法完整保存在电台文件中，请重新检查输入。", LabeledEdit3);
     }
 
     // The station the inputs show: in edit mode the sequence returns to it afterwards.
     const std::int32_t shown = ClientDataSet1.RecNo();
-    if (inEditMode()) {
+    const bool modify = inEditMode();
+    const bool stationShown = modify && ClientDataSet1.RecordCount() > 0;
+    const auto stored = [this](std::u16string_view field) {
+        return ClientDataSet1.FieldByName(field)->AsString();
+    };
+
+    // After 撤销 the inputs left empty would empty the station's values without a word: the
+    // user confirms that first. (An empty name or address was refused above.)
+    if (stationShown && FInputsCleared) {
+        bool emptiesAValue = false;
+        for (const auto& [input, field] : {std::pair{LabeledEdit4, StationFieldName::Country},
+                                           std::pair{LabeledEdit5, StationFieldName::Language},
+                                           std::pair{LabeledEdit6, StationFieldName::BitRate}}) {
+            if (input->text().isEmpty() && !stored(field).empty()) emptiesAValue = true;
+        }
+        if (emptiesAValue) {
+            MessageBoxRequest question = windowMessage(
+                u"输入框已清空，确定用空内容覆盖电台“" + stored(StationFieldName::Name) + u"”吗？",
+                MessageBoxIcon::Question, MessageBoxButtons::YesNo, true);
+            question.defaultAnswer = MessageBoxAnswer::No;
+            if (FMessageBoxes.show(question) != MessageBoxAnswer::Yes) return false;
+        }
+    }
+
+    // An address already in the list (by the import's duplicate rule) is added again only when
+    // the user says so; a modified station keeping its own address is not asked about.
+    const std::u16string address = textOf(LabeledEdit3);
+    if (!stationShown || addressKey(address) != addressKey(stored(StationFieldName::Address))) {
+        if (const std::optional<std::u16string> other =
+                stationWithAddress(address, stationShown ? shown : 0)) {
+            MessageBoxRequest question =
+                windowMessage(u"地址已存在于电台“" + *other + u"”，仍然添加吗？",
+                              MessageBoxIcon::Question, MessageBoxButtons::YesNo, true);
+            question.defaultAnswer = MessageBoxAnswer::No;
+            if (FMessageBoxes.show(question) != MessageBoxAnswer::Yes) {
+                focusControl(LabeledEdit3);
+                return false;
+            }
+        }
+    }
+
+    if (modify) {
         // Modify the current station, texts as typed; the save sequence posts the edit.
         ClientDataSet1.Edit();
         ClientDataSet1.FieldByName(StationFieldName::Name)->SetAsString(textOf(LabeledEdit2));
@@ -226,12 +318,85 @@ void TForm1::BitBtn1Click() {
     FStationsChanged = true;
     runSaveSequence(ClientDataSet1, ReopenForm::CloseAndOpen);
     returnToShownStation(shown);
+    if (modify) {
+        // The inputs now show the station as stored.
+        FShownInputs = inputValues();
+        FInputsCleared = false;
+    }
+    showPosition();
+    return true;
+}
+
+bool TForm1::leaveShownStation() {
+    if (!inEditMode() || !ClientDataSet1.Active() || ClientDataSet1.RecordCount() == 0 ||
+        inputValues() == FShownInputs)
+        return true;
+    MessageBoxRequest question =
+        windowMessage(u"当前电台已修改，是否保存？", MessageBoxIcon::Question,
+                      MessageBoxButtons::YesNoCancel, true);
+    question.defaultAnswer = MessageBoxAnswer::Yes;
+    switch (FMessageBoxes.show(question)) {
+        case MessageBoxAnswer::Yes:
+            return saveInputs();
+        case MessageBoxAnswer::No:
+            // The change is dropped: the inputs show the station as stored again.
+            LoadRecordIntoInputs();
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<std::u16string> TForm1::stationWithAddress(std::u16string_view address,
+                                                         std::int32_t except) {
+    if (!ClientDataSet1.Active() || ClientDataSet1.IsEmpty()) return std::nullopt;
+    const std::u16string wanted = addressKey(address);
+    TField* addressField = ClientDataSet1.FieldByName(StationFieldName::Address);
+    TField* nameField = ClientDataSet1.FieldByName(StationFieldName::Name);
+    const std::int32_t current = ClientDataSet1.RecNo();
+    std::optional<std::u16string> found;
+    std::u16string key;
+    ClientDataSet1.First();
+    for (std::int32_t position = 1; !ClientDataSet1.Eof() && !found; ++position) {
+        if (position != except) {
+            assignAddressKey(key, addressField->AsString());
+            if (key == wanted) found = nameField->AsString();
+        }
+        ClientDataSet1.Next();
+    }
+    if (current > 0) ClientDataSet1.SetRecNo(current);
+    return found;
+}
+
+TForm1::InputValues TForm1::inputValues() const {
+    return {{LabeledEdit2->text(), LabeledEdit3->text(), LabeledEdit4->text(), LabeledEdit5->text(),
+             LabeledEdit6->text()},
+            RadioGroup1->ItemIndex()};
+}
+
+void TForm1::showPosition() {
+    StatusBar2->setVisible(inEditMode());
+    if (!inEditMode()) {
+        StatusBar2->SetPanelText(0, QString());
+        return;
+    }
+    const std::int32_t count = ClientDataSet1.Active() ? ClientDataSet1.RecordCount() : 0;
+    StatusBar2->SetPanelText(
+        0, count == 0 ? QStringLiteral("电台列表为空")
+                      : QStringLiteral("第 %1 / %2 个电台").arg(ClientDataSet1.RecNo()).arg(count));
+}
+
+void TForm1::inputRefused(TLabeledEdit* input) {
+    const auto* rule = qobject_cast<const StationInputValidator*>(input->validator());
+    if (rule == nullptr || rule->lastRefusal().empty()) return;
+    FMessageBoxes.show(windowMessage(rule->lastRefusal(), MessageBoxIcon::Information,
+                                     MessageBoxButtons::Ok, true, MessageBeepKind::Error));
 }
 
 void TForm1::LabeledEdit3Enter() {
     // The scheme is offered only in an empty input: a typed or loaded address is kept.
     if (!LabeledEdit3->text().isEmpty()) return;
-    LabeledEdit3->setText(QStringLiteral("http://"));
+    LabeledEdit3->setText(QString::fromUtf16(kOfferedScheme.data(), kOfferedScheme.size()));
     LabeledEdit3->setCursorPosition(LabeledEdit3->text().size());
 }
 
@@ -242,11 +407,18 @@ void TForm1::SpeedButton1Click() {
         BitBtn1->setText(QString::fromUtf16(kSaveModifyCaption));
         ToolBar1->setEnabled(true);
     } else {
-        // The inputs keep what they show.
+        // The click has let the switch up; a changed station is asked about in edit mode, and
+        // the switch stays down when the user stays.
+        SpeedButton1->setChecked(true);
+        if (!leaveShownStation()) return;
+        SpeedButton1->setChecked(false);
         SpeedButton1->setText(QString::fromUtf16(kSwitchToEditCaption));
         BitBtn1->setText(QString::fromUtf16(kSaveContinueCaption));
         ToolBar1->setEnabled(false);
+        // Input mode starts empty: the station shown would otherwise be added again as it is.
+        clearInputs();
     }
+    showPosition();
 }
 
 void TForm1::LoadRecordIntoInputs() {
@@ -271,10 +443,14 @@ void TForm1::LoadRecordIntoInputs() {
     LabeledEdit6->setText(field(StationFieldName::BitRate));
     for (TLabeledEdit* input : {LabeledEdit2, LabeledEdit4, LabeledEdit5, LabeledEdit6})
         input->setCursorPosition(0);
+    FShownInputs = inputValues();
+    FInputsCleared = false;
+    showPosition();
 }
 
 void TForm1::ToolButton1Click() {
     if (ClientDataSet1.RecNo() >= 2) {
+        if (!leaveShownStation()) return;
         ClientDataSet1.Prior();
         LoadRecordIntoInputs();
         return;
@@ -285,6 +461,7 @@ void TForm1::ToolButton1Click() {
 
 void TForm1::ToolButton3Click() {
     if (ClientDataSet1.RecNo() < ClientDataSet1.RecordCount()) {
+        if (!leaveShownStation()) return;
         ClientDataSet1.Next();
         LoadRecordIntoInputs();
         return;
@@ -295,6 +472,8 @@ void TForm1::ToolButton3Click() {
 
 void TForm1::ToolButton5Click() {
     clearInputs();
+    // In edit mode the next 修改电台 asks before empty inputs empty the station's values.
+    if (inEditMode()) FInputsCleared = true;
 }
 
 void TForm1::clearInputs() {
@@ -306,9 +485,15 @@ void TForm1::clearInputs() {
 }
 
 void TForm1::ToolButton6Click() {
-    const MessageBoxAnswer answer = FMessageBoxes.show(windowMessage(
-        u"是否删除当前内容？", MessageBoxIcon::Question, MessageBoxButtons::OkCancel, true));
-    if (answer != MessageBoxAnswer::Ok) return;
+    // The question names the station that goes. An empty list has none to name: its delete
+    // fails in the dataset layer, as it always did.
+    if (ClientDataSet1.RecordCount() > 0) {
+        const MessageBoxAnswer answer = FMessageBoxes.show(windowMessage(
+            u"确定删除电台“" + ClientDataSet1.FieldByName(StationFieldName::Name)->AsString() +
+                u"”吗？",
+            MessageBoxIcon::Question, MessageBoxButtons::OkCancel, true));
+        if (answer != MessageBoxAnswer::Ok) return;
+    }
     const std::int32_t deleted = ClientDataSet1.RecNo();
     ClientDataSet1.Delete();
     FStationsChanged = true;
@@ -317,6 +502,8 @@ void TForm1::ToolButton6Click() {
     // so that the next modify or delete acts on what they show.
     if (ClientDataSet1.RecordCount() == 0) {
         clearInputs();
+        FShownInputs = inputValues();
+        showPosition();
         return;
     }
     showStation(deleted);
@@ -341,6 +528,7 @@ void TForm1::BitBtn3Click() {
         focusControl(LabeledEdit2);
         return;
     }
+    if (!leaveShownStation()) return;
     Notebook1->setCurrentIndex(1);
     BitBtn2->setEnabled(true);
     BitBtn3->setEnabled(false);
@@ -617,6 +805,7 @@ void TForm1::returnToShownStation(std::int32_t position) {
     const std::int32_t count = ClientDataSet1.RecordCount();
     if (count == 0) return;
     ClientDataSet1.SetRecNo(std::min(position, count));
+    showPosition();
 }
 
 bool TForm1::handle(void (TForm1::*handler)()) {

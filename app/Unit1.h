@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
+#include <optional>
 #include <string>
 
 #include "app/DefaultErrorDisplay.h"
@@ -90,6 +92,7 @@ class TForm1 : public QWidget, private StationListWindow {
     QFrame* ToolButton4 = nullptr;       // separator
     QToolButton* ToolButton5 = nullptr;  // clear
     QToolButton* ToolButton6 = nullptr;  // delete
+    TStatusBar* StatusBar2 = nullptr;    // panel 0: the shown station's position, in edit mode
     QMenu* PopupMenu1 = nullptr;         // right-click menu of GroupBox1
     QAction* ImportListItem = nullptr;   // 导入电台列表…
 
@@ -191,6 +194,30 @@ class TForm1 : public QWidget, private StationListWindow {
     // In edit mode, makes the station at `position` (or the last one, when fewer are left)
     // current again: the inputs show it, so browsing, modifying and deleting act on it.
     void returnToShownStation(std::int32_t position);
+
+    // The save action: checks the inputs, asks where the user must decide, and appends or
+    // modifies. Answers whether the station was stored.
+    bool saveInputs();
+    // In edit mode, before the inputs move away from the station they show: when they were
+    // changed, asks whether to save first. Answers whether the move may go on (saved, or the
+    // change dropped); false leaves everything as it is.
+    bool leaveShownStation();
+    // The name of a station, other than the one at `except` (0: none), whose address is the
+    // same by the import's duplicate rule; nothing when there is none.
+    std::optional<std::u16string> stationWithAddress(std::u16string_view address,
+                                                     std::int32_t except);
+    // Shows the current station's position in edit mode; hides it in input mode.
+    void showPosition();
+    // An edit of a station input was refused: says why.
+    void inputRefused(TLabeledEdit* input);
+
+    // The inputs as the user sees them: the five texts and the station type.
+    struct InputValues {
+        std::array<QString, 5> texts;
+        int stationType = -1;
+        bool operator==(const InputValues&) const = default;
+    };
+    InputValues inputValues() const;
     // What the station list files tell the window (recovery and delete use them too).
     QWidget& widget() override;
     void stationsAdded() override;
@@ -203,5 +230,9 @@ class TForm1 : public QWidget, private StationListWindow {
     DefaultErrorDisplay FErrorDisplay;
     // Stations were added, changed or deleted since the last successful generate.
     bool FStationsChanged = false;
+    // In edit mode: the inputs as loaded from (or last saved into) the station they show, and
+    // whether 撤销 emptied them since.
+    InputValues FShownInputs;
+    bool FInputsCleared = false;
     StationListFiles FStationListFiles;
 };

@@ -36,23 +36,6 @@ consteval std::size_t fieldSize(std::u16string_view field) {
     return static_cast<std::size_t>(kStationSchema[at(field)].size);
 }
 
-bool isAscii(std::u16string_view text) {
-    for (char16_t c : text) {
-        if (c >= 0x80) return false;
-    }
-    return true;
-}
-
-// True when a text field of `size` bytes keeps the whole of a single-line text (one without
-// control characters, so without the NUL the field would end it at).
-bool fitsField(std::u16string_view text, std::size_t size) {
-    // No code unit takes more than two bytes in code page 936 (a surrogate pair takes one, "?"),
-    // so a short text fits without being converted.
-    if (text.size() * 2 <= size) return true;
-    if (isAscii(text)) return text.size() <= size;
-    return unicodeToAnsi(text).size() <= size;
-}
-
 bool hasControlCharacter(std::u16string_view text) {
     for (char16_t c : text) {
         if (c < 0x20) return true;
@@ -60,27 +43,21 @@ bool hasControlCharacter(std::u16string_view text) {
     return false;
 }
 
-// True when code page 936 holds every character of the text, so the stored address reads back
-// as the one given.
-bool representableInCodePage(std::u16string_view text) {
-    return isAscii(text) || ansiToUnicode(unicodeToAnsi(text)) == text;
-}
-
-SkipReason addressFault(std::u16string_view address) {
-    if (address.empty()) return SkipReason::NoAddress;
-    bool ascii = true;  // control characters and ASCII in one pass: addresses are long
-    for (const char16_t c : address) {
-        if (c < 0x20) return SkipReason::InvalidAddress;
-        if (c >= 0x80) ascii = false;
+SkipReason addressSkip(std::u16string_view address) {
+    switch (addressFault(address)) {
+        case AddressFault::None:
+            return SkipReason::None;
+        case AddressFault::Empty:
+            return SkipReason::NoAddress;
+        case AddressFault::TooLong:
+            return SkipReason::AddressTooLong;
+        case AddressFault::BlankOrControl:
+        case AddressFault::NoStreamMarker:
+        case AddressFault::OnlyStreamMarker:
+        case AddressFault::OutsideCodePage:
+            break;
     }
-    if (!hasStreamMarker(address) || (!ascii && !representableInCodePage(address))) {
-        return SkipReason::InvalidAddress;
-    }
-    const std::size_t bytes = ascii ? address.size() : unicodeToAnsi(address).size();
-    if (bytes > fieldSize(StationFieldName::Address)) {
-        return SkipReason::AddressTooLong;
-    }
-    return SkipReason::None;
+    return SkipReason::InvalidAddress;
 }
 
 // A value as one line into `out` (its storage reused): each run of line breaks, tabs and other
@@ -170,7 +147,7 @@ void entryToStation(const StationEntry& entry, EntryConversion& result) {
     result.nameCut = false;
     result.homepageDropped = false;
     const std::u16string_view address = trimmedView(entry.address);
-    result.skip = addressFault(address);
+    result.skip = addressSkip(address);
     if (result.skip != SkipReason::None) return;
 
     // The values a typed station is appended with (appendedStationValues: the inputs trimmed,

@@ -7,8 +7,9 @@
 //
 // An entry is skipped, and counted by reason, when
 //   - it has no address (empty after trimming);
-//   - its address is invalid: none of the stream markers, a control character inside it, or a
-//     character code page 936 lacks (it would be stored as "?" and lead nowhere);
+//   - its address is invalid (addressFault, the rule of the entry page's address too): a blank
+//     or control character inside it, none of the stream markers, nothing after its marker, or
+//     a character code page 936 lacks (it would be stored as "?" and lead nowhere);
 //   - its address is longer than the 100 bytes "电台地址" holds in code page 936 (cutting it
 //     would break the stream);
 //   - its address is already in the table or earlier in the import (DuplicateAddressIndex).

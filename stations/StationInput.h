@@ -1,6 +1,6 @@
 #pragma once
-// What the entry page makes of its inputs: the address test, trimming, the video-type text and
-// the 20 values of a new station.
+// What the entry page makes of its inputs: the address rule (shared with the import), what a text
+// field of the table holds, trimming, the video-type text and the 20 values of a new station.
 
 #include <array>
 #include <string>
@@ -15,6 +15,31 @@ inline constexpr std::array<std::u16string_view, 4> kStreamMarkers = {u"http://"
 
 // True when the address contains one of the stream markers anywhere, ignoring letter case.
 bool hasStreamMarker(std::u16string_view address);
+
+// True when the text begins with a scheme: one of the stream markers, or any other ASCII letters
+// followed by "://" ("rtsp://"), ignoring letter case.
+bool startsWithScheme(std::u16string_view text);
+
+// What keeps an address from leading to a stream, tested on the address trimmed (as an append
+// stores it), in this order. The entry page refuses such an address, the import skips it.
+enum class AddressFault {
+    None,
+    Empty,             // nothing but blanks
+    BlankOrControl,    // a blank or a control character inside it
+    NoStreamMarker,    // none of the stream markers
+    OnlyStreamMarker,  // nothing after its marker ("http://")
+    OutsideCodePage,   // a character code page 936 lacks: it would be stored as "?"
+    TooLong,           // more bytes than "电台地址" holds: cut, it would break
+};
+AddressFault addressFault(std::u16string_view address);
+
+// The position of the first character code page 936 lacks (a surrogate pair is one character),
+// or npos when it holds them all, so that the text reads back as stored.
+std::size_t findCharacterOutsideCodePage(std::u16string_view text);
+
+// True when a text field of `size` bytes keeps the whole text (in code page 936 bytes; a
+// character the code page lacks counts as the one "?" it becomes).
+bool fitsField(std::u16string_view text, std::size_t size);
 
 // The captions of the station-type items, in item order.
 inline constexpr std::u16string_view kRadioStationCaption = u"普通电台";

@@ -87,7 +87,7 @@ TEST_F(EditModeTest, DeleteAsksFirstAndCancelChangesNothing) {
     boxes.queueAnswer(MessageBoxAnswer::Cancel);
     form->ToolButton6->click();
 
-    expectOneBox(boxes, u"是否删除当前内容？", MessageBoxIcon::Question,
+    expectOneBox(boxes, u"确定删除电台“Two”吗？", MessageBoxIcon::Question,
                  MessageBoxButtons::OkCancel, true);
     EXPECT_EQ(form->ClientDataSet1.RecordCount(), 3);
     EXPECT_EQ(form->ClientDataSet1.RecNo(), 2);
@@ -196,13 +196,13 @@ TEST_F(EditModeTest, WithEveryStationDeletedPreviousAndNextReportTheEnds) {
     expectOneBox(boxes, kLastMessage, MessageBoxIcon::Information, MessageBoxButtons::Ok, true,
                  MessageBeepKind::Error);
 
-    // Deleting from the empty table fails in the dataset layer and reaches the error display.
+    // Deleting from the empty table fails in the dataset layer and reaches the error display,
+    // with no station to ask about first.
     boxes.clear();
-    boxes.queueAnswer(MessageBoxAnswer::Ok);
     form->ToolButton6->click();
-    ASSERT_EQ(boxes.boxes().size(), 2u);
-    EXPECT_EQ(boxes.boxes()[1].title, u"rovena");
-    EXPECT_EQ(boxes.boxes()[1].icon, MessageBoxIcon::Error);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].title, u"rovena");
+    EXPECT_EQ(boxes.boxes()[0].icon, MessageBoxIcon::Error);
     EXPECT_TRUE(workingFile().rows.empty());
 
     // A station typed into the empty table in edit mode is added as its first.

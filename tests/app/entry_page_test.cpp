@@ -64,10 +64,12 @@ TEST_F(EntryPageTest, RefusedStationsLeaveTableAndWorkingFileAlone) {
 }
 
 TEST_F(EntryPageTest, EveryMarkerIsFoundAnywhereIgnoringCase) {
+    // Each a different address by the duplicate rule, which compares scheme and host without
+    // case.
     const std::u16string addresses[] = {
         u"http://radio.example/live", u"HTTP://RADIO.EXAMPLE/LIVE", u"rtmp://tv.example/stream",
-        u"mms://radio.example/a",     u"Mms://radio.example/a",     u"https://radio.example/a",
-        u"HtTpS://radio.example/a",   u"listen at mms://x",         u"xhttp://y",
+        u"mms://radio.example/a",     u"Mms://radio.example/b",     u"https://radio.example/c",
+        u"HtTpS://radio.example/d",   u"listen-at:mms://x",         u"xhttp://y",
     };
     showWindow();
     int count = 0;
@@ -88,14 +90,15 @@ TEST_F(EntryPageTest, AppendStoresTrimmedInputsAndTheStationTypeInAllTwentyField
         bool tv;
         std::u16string stationType;
         std::u16string videoType;
+        std::u16string address;
     };
     showWindow();
     int row = 0;
-    for (const Case& c :
-         {Case{"Radio", false, u"普通电台", u""}, Case{"Tv", true, u"电视台", u"电视台"}}) {
+    for (const Case& c : {Case{"Radio", false, u"普通电台", u"", u"http://radio.example/cnr1"},
+                          Case{"Tv", true, u"电视台", u"电视台", u"http://tv.example/cctv1"}}) {
         SCOPED_TRACE(c.label);
-        fillInputs({u"  中国之声\t", u"\x01 http://radio.example/cnr1 \n", u" 中国 ", u"\t汉语",
-                    u"128k  ", c.tv});
+        fillInputs({u"  中国之声\t", u"\x01 " + c.address + u" \n", u" 中国 ", u"\t汉语", u"128k  ",
+                    c.tv});
         form->LabeledEdit4->setFocus();
         form->BitBtn1->click();
         ASSERT_TRUE(boxes.boxes().empty()) << utf8(boxes.boxes().front().text);
@@ -112,13 +115,9 @@ TEST_F(EntryPageTest, AppendStoresTrimmedInputsAndTheStationTypeInAllTwentyField
         const StoredTable stored = workingFile();
         ASSERT_EQ(stored.rows.size(), static_cast<std::size_t>(row + 1));
         const std::u16string expected[20] = {
-            u"中国之声",   u"中国",     u"用户自定义",
-            u"128k",       u"",         u"",
-            u"",           u"汉语",     u"http://radio.example/cnr1",
-            u"",           u"",         u"",
-            u"",           c.videoType, u"",
-            c.stationType, u"",         u"",
-            u"",           u""};
+            u"中国之声", u"中国",       u"用户自定义", u"128k", u"", u"", u"",
+            u"汉语",     c.address,     u"",           u"",     u"", u"", c.videoType,
+            u"",         c.stationType, u"",           u"",     u"", u""};
         for (std::size_t field = 0; field < 20; ++field) {
             SCOPED_TRACE(utf8(stationSchema()[field].name));
             EXPECT_EQ(utf8(stored.rows[row][field]), utf8(expected[field]));
@@ -195,7 +194,7 @@ TEST_F(EntryPageTest, EditModeWithNoTypeSelectedKeepsTheStationsType) {
     EXPECT_EQ(stored.value(0, u"视频类型"), u"");
 }
 
-TEST_F(EntryPageTest, AltMSavesOnceOnEitherPage) {
+TEST_F(EntryPageTest, AltMSavesOnceOnTheEntryPageOnly) {
     showWindow();
     fillInputs({u"One", u"http://radio.example/1", u"", u"", u"", false});
     form->LabeledEdit5->setFocus();
@@ -211,29 +210,31 @@ TEST_F(EntryPageTest, AltMSavesOnceOnEitherPage) {
     pressAltM();
     EXPECT_EQ(form->ClientDataSet1.RecordCount(), 2);
 
-    // On the output page the hidden entry page's save runs whole: the station reaches the
-    // working file, and the focus stays on the output page.
+    // On the output page the hidden entry page's inputs are not saved, nor checked: the key
+    // does nothing, and types nothing into the file name.
+    for (const TypedStation& hidden :
+         {TypedStation{u"Three", u"http://radio.example/3", u"", u"", u"", true},
+          TypedStation{u"", u"", u"", u"", u"", false}}) {
+        SCOPED_TRACE(utf8(hidden.name));
+        fillInputs(hidden);
+        form->BitBtn3->click();
+        ASSERT_EQ(form->Notebook1->currentIndex(), 1);
+        ASSERT_EQ(QApplication::focusWidget(), form->LabeledEdit1);
+        pressAltM();
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(form->ClientDataSet1.RecordCount(), 2);
+        EXPECT_EQ(workingFile().rows.size(), 2u);
+        EXPECT_EQ(form->Notebook1->currentIndex(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), form->LabeledEdit1);
+        EXPECT_TRUE(form->LabeledEdit1->text().isEmpty());
+        EXPECT_EQ(form->LabeledEdit2->text().toStdU16String(), hidden.name);
+        form->BitBtn2->click();
+    }
+    // Back on the entry page the key saves again.
     fillInputs({u"Three", u"http://radio.example/3", u"", u"", u"", true});
-    form->BitBtn3->click();
-    ASSERT_EQ(form->Notebook1->currentIndex(), 1);
-    ASSERT_EQ(QApplication::focusWidget(), form->LabeledEdit1);
     pressAltM();
     EXPECT_TRUE(boxes.boxes().empty());
-    EXPECT_EQ(form->ClientDataSet1.RecordCount(), 3);
-    const StoredTable stored = workingFile();
-    ASSERT_EQ(stored.rows.size(), 3u);
-    EXPECT_EQ(stored.value(2, u"电台名称"), u"Three");
-    EXPECT_EQ(stored.value(2, u"电台类型"), u"电视台");
-    EXPECT_EQ(form->Notebook1->currentIndex(), 1);
-    EXPECT_EQ(QApplication::focusWidget(), form->LabeledEdit1);
-    EXPECT_TRUE(form->LabeledEdit2->text().isEmpty());
-
-    // A refused station on the output page shows its box and changes nothing.
-    fillInputs({u"", u"", u"", u"", u"", false});
-    pressAltM();
-    expectOneBox(boxes, kEmptyMessage, MessageBoxIcon::Information, MessageBoxButtons::Ok, true);
-    EXPECT_EQ(form->ClientDataSet1.RecordCount(), 3);
-    EXPECT_EQ(QApplication::focusWidget(), form->LabeledEdit1);
+    EXPECT_EQ(workingFile().names(), (std::vector<std::u16string>{u"One", u"Two", u"Three"}));
 }
 
 TEST_F(EntryPageTest, OtherKeysWithAltOrMDoNotSave) {
@@ -372,22 +373,28 @@ TEST_F(EntryPageTest, ClearEmptiesTheInputsOnly) {
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
-TEST_F(EntryPageTest, LeavingEditModeKeepsTheInputsAndContinueAddingAppendsThem) {
+TEST_F(EntryPageTest, LeavingEditModeClearsTheInputsAndContinueAddingAppendsNewOnes) {
     showWindow();
-    addStation({u"A", u"http://radio.example/a", u"", u"", u"", false});
+    addStation({u"A", u"http://radio.example/a", u"中国", u"汉语", u"64k", true});
     form->SpeedButton1->click();
-    form->LabeledEdit2->setText(QStringLiteral("B"));
+    ASSERT_EQ(form->LabeledEdit2->text(), QStringLiteral("A"));
     form->SpeedButton1->click();  // back to input mode
 
     EXPECT_FALSE(form->SpeedButton1->isChecked());
     EXPECT_EQ(form->SpeedButton1->text(), QStringLiteral("点击切换至编辑模式"));
     EXPECT_EQ(form->BitBtn1->text(), QStringLiteral("继续添加"));
     EXPECT_FALSE(form->ToolBar1->isEnabled());
-    EXPECT_EQ(form->LabeledEdit2->text(), QStringLiteral("B"));
-    EXPECT_EQ(form->LabeledEdit3->text(), QStringLiteral("http://radio.example/a"));
+    // The station shown is not offered for adding a second time: the inputs start empty.
+    for (const QString& text : inputTexts()) EXPECT_TRUE(text.isEmpty());
+    EXPECT_TRUE(boxes.boxes().empty());
 
+    // One click on 继续添加 adds nothing.
     form->BitBtn1->click();
-    ASSERT_TRUE(boxes.boxes().empty());
+    expectOneBox(boxes, kEmptyMessage, MessageBoxIcon::Information, MessageBoxButtons::Ok, true);
+    EXPECT_EQ(workingFile().names(), (std::vector<std::u16string>{u"A"}));
+
+    boxes.clear();
+    addStation({u"B", u"http://radio.example/b", u"", u"", u"", false});
     EXPECT_EQ(workingFile().names(), (std::vector<std::u16string>{u"A", u"B"}));
     EXPECT_EQ(form->BitBtn1->text(), QStringLiteral("继续添加"));
 }

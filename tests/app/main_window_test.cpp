@@ -256,11 +256,20 @@ TEST_F(MainWindowTest, TabGoesThroughThePagesInOrderThenTheBottomBar) {
         form->LabeledEdit5,
         form->LabeledEdit6,
         form->BitBtn1,
+        form->ToolButton1,
+        form->ToolButton3,
+        form->ToolButton5,
+        form->ToolButton6,
         form->RadioGroup1->Button(0),
+        form->SpeedButton1,
         form->LabeledEdit1,
+        form->SpeedButton5,
+        form->SpeedButton6,
         form->CheckBox2,
         form->ListView1,
+        form->SpeedButton3,
         form->Button1,
+        form->SpeedButton2,
         form->BitBtn2,
         form->BitBtn3,
         form->BitBtn4,
@@ -274,11 +283,12 @@ TEST_F(MainWindowTest, TabGoesThroughThePagesInOrderThenTheBottomBar) {
     } while (widget != form.get());
     EXPECT_TRUE(std::equal(chain.begin(), chain.end(), std::begin(expected), std::end(expected)));
 
-    // Buttons without a place in the tab order take no focus.
-    for (QWidget* untabbed : std::initializer_list<QWidget*>{
-             form->SpeedButton1, form->SpeedButton2, form->SpeedButton3, form->SpeedButton5,
-             form->SpeedButton6, form->ToolButton1, form->ToolButton6})
-        EXPECT_EQ(untabbed->focusPolicy(), Qt::NoFocus);
+    // The tool buttons are reached by Tab; a click on one leaves the focus where it was.
+    for (QWidget* button :
+         std::initializer_list<QWidget*>{form->SpeedButton1, form->SpeedButton2, form->SpeedButton3,
+                                         form->SpeedButton5, form->SpeedButton6, form->ToolButton1,
+                                         form->ToolButton3, form->ToolButton5, form->ToolButton6})
+        EXPECT_EQ(button->focusPolicy(), Qt::TabFocus) << button->objectName().toStdString();
 }
 
 TEST_F(MainWindowTest, ShowingSelectsTheEntryPage) {

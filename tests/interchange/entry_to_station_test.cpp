@@ -41,7 +41,14 @@ TEST(EntryToStation, SkipReasonsAndAddressLimits) {
         {u"http://a.\u0001example/", SkipReason::InvalidAddress},
         {u"http://a.example/\u0001", SkipReason::None},                // trimmed away like a blank
         {u"http://a.example/\U0001F600", SkipReason::InvalidAddress},  // not in code page 936
-        {u"Listen: HTTPS://a.example/", SkipReason::None},  // a marker anywhere, any case
+        {u"Listen:HTTPS://a.example/", SkipReason::None},             // a marker anywhere, any case
+        {u"Listen: HTTPS://a.example/", SkipReason::InvalidAddress},  // a blank inside
+        {u"http://a.example/two words", SkipReason::InvalidAddress},
+        {u"http://", SkipReason::InvalidAddress},  // nothing after the marker
+        {u" HTTPS:// ", SkipReason::InvalidAddress},
+        {u"radio: mms://", SkipReason::InvalidAddress},
+        {u"xhttp://", SkipReason::InvalidAddress},
+        {u"http://x", SkipReason::None},
         {u"RTMP://a.example/live", SkipReason::None},
         {u"mms://a.example/live", SkipReason::None},
         {u"  http://a.example/padded  ", SkipReason::None},
@@ -167,9 +174,9 @@ TEST(EntryToStation, CountryHomepageAndNameFallbacks) {
     EXPECT_EQ(value(converted.values, StationFieldName::WebSite), "");
     EXPECT_TRUE(converted.homepageDropped);
 
-    // A host with blanks around it gives a name trimmed as a typed one (found by fuzzing).
-    EXPECT_EQ(value(entryToStation(withAddress(u"http:// e", u"")).values, StationFieldName::Name),
-              "e");
+    // A host with blanks around it (found by fuzzing) no longer names a station: an address with
+    // a blank inside is invalid.
+    EXPECT_EQ(entryToStation(withAddress(u"http:// e", u"")).skip, SkipReason::InvalidAddress);
 
     e.countryCode.clear();
     EXPECT_EQ(value(entryToStation(e).values, StationFieldName::Country),
