@@ -45,6 +45,21 @@ QValidator::State StationInputValidator::validate(QString& input, int& pos) cons
     }
     const std::optional<std::u16string> refusal =
         fieldTextRefusal(input.toStdU16String(), FFieldBytes, FFieldLabel);
-    FLastRefusal = refusal.value_or(std::u16string());
-    return refusal ? Invalid : Acceptable;
+    if (!refusal) {
+        // A text taken that differs from the one last told about makes the next refusal news.
+        if (input != FToldWith) FLastTold.clear();
+        return Acceptable;
+    }
+    FLastRefusal = *refusal;
+    FLastRefused = input;
+    return Invalid;
+}
+
+std::optional<std::u16string> StationInputValidator::refusalToTell(const QString& text) {
+    if (FLastRefusal.empty() || text == FLastRefused ||
+        (FLastRefusal == FLastTold && text == FToldWith))
+        return std::nullopt;
+    FLastTold = FLastRefusal;
+    FToldWith = text;
+    return FLastRefusal;
 }

@@ -32,8 +32,11 @@ class StationInputValidator : public QValidator {
 
     State validate(QString& input, int& pos) const override;
 
-    // Why the last text validated was refused (read when the input reports a refused edit).
-    std::u16string lastRefusal() const { return FLastRefusal; }
+    // Why the last text refused was refused, once it is news for an input holding `text`:
+    // nothing when the input holds that text (the program set it; the input reports it all the
+    // same), or when the same was told for the same text (keys pressed on at the limit, the same
+    // paste again).
+    std::optional<std::u16string> refusalToTell(const QString& text);
     std::size_t fieldBytes() const { return FFieldBytes; }
     const std::u16string& fieldLabel() const { return FFieldLabel; }
 
@@ -42,4 +45,7 @@ class StationInputValidator : public QValidator {
     std::u16string FFieldLabel;
     bool FAddress;
     mutable std::u16string FLastRefusal;
+    mutable QString FLastRefused;
+    mutable std::u16string FLastTold;
+    QString FToldWith;
 };

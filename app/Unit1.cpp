@@ -128,8 +128,13 @@ void TForm1::connectHandlers() {
             [this] { handle(&TForm1::LabeledEdit3Enter); });
     for (TLabeledEdit* input :
          {LabeledEdit2, LabeledEdit3, LabeledEdit4, LabeledEdit5, LabeledEdit6}) {
-        connect(input, &QLineEdit::inputRejected, this,
-                [this, input] { FErrorDisplay.run([this, input] { inputRefused(input); }); });
+        // Reported before the input takes its old text back (and also for a text the program
+        // sets, which it keeps), so looked at once the edit is over.
+        connect(input, &QLineEdit::inputRejected, this, [this, input] {
+            QMetaObject::invokeMethod(
+                this, [this, input] { FErrorDisplay.run([this, input] { inputRefused(input); }); },
+                Qt::QueuedConnection);
+        });
     }
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         FErrorDisplay.run([this, column] { ListView1ColumnClick(column); });
@@ -387,10 +392,12 @@ void TForm1::showPosition() {
 }
 
 void TForm1::inputRefused(TLabeledEdit* input) {
-    const auto* rule = qobject_cast<const StationInputValidator*>(input->validator());
-    if (rule == nullptr || rule->lastRefusal().empty()) return;
-    FMessageBoxes.show(windowMessage(rule->lastRefusal(), MessageBoxIcon::Information,
-                                     MessageBoxButtons::Ok, true, MessageBeepKind::Error));
+    auto* rule = input->findChild<StationInputValidator*>(QString(), Qt::FindDirectChildrenOnly);
+    if (rule == nullptr) return;
+    if (std::optional<std::u16string> refusal = rule->refusalToTell(input->text())) {
+        FMessageBoxes.show(windowMessage(std::move(*refusal), MessageBoxIcon::Information,
+                                         MessageBoxButtons::Ok, true, MessageBeepKind::Error));
+    }
 }
 
 void TForm1::LabeledEdit3Enter() {
