@@ -6,16 +6,21 @@
 //
 // The boxes each action may show, and when (any other box fails the run):
 //   save, Alt+M      电台名称和地址不能为空… (a name or an address empty), 电台必须要以http://…
-//                    (no stream marker in the address), else none
+//                    (no stream marker in the address); in edit mode after 撤销, 输入框已清空…
+//                    when empty inputs would empty the station's values; 地址已存在于电台… for an
+//                    address already in the list; else none. Alt+M on the output page: none
 //   previous, next   已经是第一条内容！ / 已经是最后一条内容！ at the ends; first and last end on
-//   it delete           是否删除当前内容？; confirmed with every station deleted, the dataset's
+//                    it; moving away from a changed station in edit mode asks 当前电台已修改…
+//                    first (是 saves with the save's boxes, 取消 stays)
+//   delete           确定删除电台“…”吗？; with every station deleted no question, the dataset's
 //                    "Cannot perform this operation on an empty dataset."
-//   next page        请先保存当前记录！ with no station
+//   next page        请先保存当前记录！ with no station; 当前电台已修改… as for moving
+//   edit mode        leaving it: 当前电台已修改… as for moving
 //   generate         成功生成了….cds文件!; 生成文件失败：… when the last generate already moved the
 //                    working file away and nothing changed since
 //   import           the summary 已导入 …
 //   open generated   电台列表中已有 … (replace, append or cancel) when the list is not empty
-//   type, clear, edit mode, previous page, preview: none
+//   type, clear, previous page, preview: none
 //
 // ROVENA_SOAK_SEED picks the run (printed at the start and with any failure, so a failing run
 // can be repeated); ROVENA_SOAK_ACTIONS sets its length.
@@ -36,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "interchange/DuplicateAddressIndex.h"
 #include "platform/TextTrim.h"
 #include "platform/Unicode.h"
 #include "stations/StationInput.h"
@@ -54,7 +60,10 @@ const char16_t kNoStreamMarker[] =
     u"电台必须要以http://,mms://或者rtmp://等字符开头,请重新检查输入。";
 const char16_t kFirstOne[] = u"已经是第一条内容！";
 const char16_t kLastOne[] = u"已经是最后一条内容！";
-const char16_t kDeleteQuestion[] = u"是否删除当前内容？";
+const char16_t kDeleteQuestion[] = u"确定删除电台“";
+const char16_t kUnsaved[] = u"当前电台已修改，是否保存？";
+const char16_t kOverwrite[] = u"输入框已清空，";
+const char16_t kDuplicate[] = u"地址已存在于电台“";
 const char16_t kDeleteFromEmptyList[] =
     u"ClientDataSet1: Cannot perform this operation on an empty dataset.";
 const char16_t kSaveFirst[] = u"请先保存当前记录！";
@@ -246,46 +255,141 @@ class SoakTest : public ::testing::Test {
         return {};
     }
 
-    void save(bool byShortcut) {
+    // After 撤销 in edit mode: an empty country, language or bit rate input would empty a value
+    // the shown station has.
+    bool saveWouldEmptyAValue() const {
+        for (const auto& [input, field] :
+             {std::pair{form->LabeledEdit4, StationFieldName::Country},
+              std::pair{form->LabeledEdit5, StationFieldName::Language},
+              std::pair{form->LabeledEdit6, StationFieldName::BitRate}}) {
+            if (input->text().isEmpty() &&
+                !form->ClientDataSet1.FieldByName(field)->AsString().empty())
+                return true;
+        }
+        return false;
+    }
+
+    // What a save of the inputs shows, every question answered `answer`, and whether it stores
+    // the station.
+    struct SavePrediction {
+        std::vector<std::u16string> boxes;
+        bool stored = false;
+    };
+    SavePrediction predictSave(MessageBoxAnswer answer) const {
         const std::u16string refusal = saveRefusal();
+        if (!refusal.empty()) return {{refusal}, false};
+        SavePrediction prediction;
+        const bool stationShown = editMode() && !FModel.empty();
+        if (stationShown && FClearedSinceShown && saveWouldEmptyAValue()) {
+            prediction.boxes.push_back(kOverwrite);
+            if (answer != MessageBoxAnswer::Yes) return prediction;
+        }
+        const std::u16string key = addressKey(form->LabeledEdit3->text().toStdU16String());
+        const std::size_t current = static_cast<std::size_t>(form->ClientDataSet1.RecNo() - 1);
+        if (!stationShown || key != addressKey(FModel.at(current).address)) {
+            for (std::size_t i = 0; i < FModel.size(); ++i) {
+                if ((stationShown && i == current) || addressKey(FModel[i].address) != key)
+                    continue;
+                prediction.boxes.push_back(kDuplicate);
+                if (answer != MessageBoxAnswer::Yes) return prediction;
+                break;
+            }
+        }
+        prediction.stored = true;
+        return prediction;
+    }
+
+    // What a stored save does to the list the user expects.
+    void applySave() {
         const Station typed{
             std::u16string(trimmedView(form->LabeledEdit2->text().toStdU16String())),
             std::u16string(trimmedView(form->LabeledEdit3->text().toStdU16String()))};
         const Station asTyped{form->LabeledEdit2->text().toStdU16String(),
                               form->LabeledEdit3->text().toStdU16String()};
         const bool modify = editMode();
+        if (modify && !FModel.empty()) {
+            FModel.at(static_cast<std::size_t>(form->ClientDataSet1.RecNo() - 1)) = asTyped;
+        } else if (modify) {
+            // With every station deleted, the modify of edit mode adds the station, as typed.
+            FModel.push_back(asTyped);
+        } else {
+            FModel.push_back(typed);
+        }
+        if (modify) inputsLoaded();
+        FWorkingFileExpected = true;
+    }
+
+    void inputsLoaded() {
+        FInputsShowRecord = true;
+        FClearedSinceShown = false;
+    }
+
+    void save(bool byShortcut) {
+        if (byShortcut && !onEntryPage()) {
+            // The hidden entry page is not saved.
+            expectBoxes({});
+            QWidget* target = QApplication::focusWidget();
+            QTest::keyClick(target != nullptr ? target : form.get(), Qt::Key_M, Qt::AltModifier);
+            return;
+        }
+        const bool modify = editMode();
         const bool wasEmpty = FModel.empty();
         const std::int32_t current = form->ClientDataSet1.RecNo();
-        if (!refusal.empty()) {
-            expectBoxes({refusal});
-        } else {
-            expectBoxes({});
-            if (modify && !wasEmpty) {
-                FModel.at(static_cast<std::size_t>(current - 1)) = asTyped;
-            } else if (modify) {
-                // With every station deleted, the modify of edit mode adds the station, as typed.
-                FModel.push_back(asTyped);
-            } else {
-                FModel.push_back(typed);
-            }
-            if (modify) FInputsShowRecord = true;
-            FWorkingFileExpected = true;
-        }
+        const MessageBoxAnswer answer = chance(0.5) ? MessageBoxAnswer::Yes : MessageBoxAnswer::No;
+        const SavePrediction prediction = predictSave(answer);
+        expectBoxes(prediction.boxes);
+        if (prediction.stored) applySave();
+        boxes.alwaysAnswer(answer);
         if (byShortcut) {
             QWidget* target = QApplication::focusWidget();
             QTest::keyClick(target != nullptr ? target : form.get(), Qt::Key_M, Qt::AltModifier);
         } else {
             form->BitBtn1->click();
         }
-        if (modify && refusal.empty() && !wasEmpty) {
+        boxes.alwaysAnswer(std::nullopt);
+        if (modify && prediction.stored && !wasEmpty) {
             EXPECT_EQ(form->ClientDataSet1.RecNo(), current) << "the modified station is current";
         }
     }
 
+    // Presses a button that moves the inputs away from the shown station. A changed station in
+    // edit mode is asked about first, answered `answer` (at random when none is given); the
+    // boxes of the move itself are `afterMove`. Answers whether the move happened.
+    bool moveAway(QAbstractButton* button, std::vector<std::u16string> afterMove,
+                  std::optional<MessageBoxAnswer> given = std::nullopt) {
+        if (!editMode() || FModel.empty() || FInputsShowRecord) {
+            expectBoxes(afterMove);
+            button->click();
+            return true;
+        }
+        const MessageBoxAnswer answer = given.value_or(oneOf(std::vector<MessageBoxAnswer>{
+            MessageBoxAnswer::Yes, MessageBoxAnswer::No, MessageBoxAnswer::Cancel}));
+        std::vector<std::u16string> expected{kUnsaved};
+        bool moves = answer == MessageBoxAnswer::No;
+        if (answer == MessageBoxAnswer::Yes) {
+            const SavePrediction prediction = predictSave(MessageBoxAnswer::Yes);
+            expected.insert(expected.end(), prediction.boxes.begin(), prediction.boxes.end());
+            if (prediction.stored) applySave();
+            moves = prediction.stored;
+        }
+        if (moves) expected.insert(expected.end(), afterMove.begin(), afterMove.end());
+        expectBoxes(expected);
+        boxes.alwaysAnswer(answer);
+        button->click();
+        boxes.alwaysAnswer(std::nullopt);
+        if (moves) inputsLoaded();
+        return moves;
+    }
+
     void toggleEditMode() {
-        expectBoxes({});
-        form->SpeedButton1->click();
-        if (editMode()) FInputsShowRecord = true;
+        if (!editMode()) {
+            expectBoxes({});
+            form->SpeedButton1->click();
+            inputsLoaded();
+            return;
+        }
+        // Leaving edit mode: input mode starts with empty inputs.
+        if (moveAway(form->SpeedButton1, {})) FInputsShowRecord = false;
     }
 
     // One step back (or forward), or all the way to the first (or last) station: pressed until
@@ -297,22 +401,36 @@ class SoakTest : public ::testing::Test {
         const std::u16string boundary = forward ? kLastOne : kFirstOne;
         if (allTheWay) {
             const std::int32_t steps = forward ? count - at : at - 1;
-            expectBoxes({boundary});
-            for (std::int32_t i = 0; i < steps; ++i) button->click();
-            button->click();
-            if (steps > 0) FInputsShowRecord = true;
+            if (steps <= 0) {
+                expectBoxes({boundary});
+                button->click();
+                return;
+            }
+            // A change is dropped on the way (否), so that the rest of the way asks nothing.
+            std::vector<std::u16string> expected;
+            if (editMode() && !FInputsShowRecord) expected.push_back(kUnsaved);
+            expected.push_back(boundary);
+            boxes.alwaysAnswer(MessageBoxAnswer::No);
+            for (std::int32_t i = 0; i <= steps; ++i) button->click();
+            boxes.alwaysAnswer(std::nullopt);
+            expectBoxes(expected);
+            inputsLoaded();
             return;
         }
         const bool atEnd = forward ? at >= count : at < 2;
-        expectBoxes(atEnd ? std::vector<std::u16string>{boundary} : std::vector<std::u16string>{});
-        button->click();
-        if (!atEnd) FInputsShowRecord = true;
+        if (atEnd) {
+            expectBoxes({boundary});
+            button->click();
+            return;
+        }
+        moveAway(button, {});
     }
 
     void clearInputs() {
         expectBoxes({});
         form->ToolButton5->click();
         FInputsShowRecord = false;
+        FClearedSinceShown = true;
     }
 
     void deleteStation() {
@@ -322,15 +440,19 @@ class SoakTest : public ::testing::Test {
         form->ToolButton6->click();
         const bool confirmed =
             boxes.answers().size() > before && boxes.answers()[before] == MessageBoxAnswer::Ok;
-        // With every station deleted, the dataset refuses the delete the user confirmed.
-        if (confirmed && empty)
-            expectBoxes({kDeleteQuestion, kDeleteFromEmptyList});
+        // With every station deleted there is none to ask about, and the dataset refuses the
+        // delete.
+        if (empty)
+            expectBoxes({kDeleteFromEmptyList});
         else
             expectBoxes({kDeleteQuestion});
         if (confirmed && !empty) {
             FModel.erase(FModel.begin() + (current - 1));
             FWorkingFileExpected = true;
-            FInputsShowRecord = !FModel.empty();
+            if (!FModel.empty())
+                inputsLoaded();
+            else
+                FInputsShowRecord = false;
         }
     }
 
@@ -345,9 +467,12 @@ class SoakTest : public ::testing::Test {
     }
 
     void nextPage() {
-        expectBoxes(FModel.empty() ? std::vector<std::u16string>{kSaveFirst}
-                                   : std::vector<std::u16string>{});
-        form->BitBtn3->click();
+        if (FModel.empty()) {
+            expectBoxes({kSaveFirst});
+            form->BitBtn3->click();
+            return;
+        }
+        moveAway(form->BitBtn3, {});
     }
 
     void previousPage() {
@@ -411,7 +536,7 @@ class SoakTest : public ::testing::Test {
         expectBoxes({kImportSummary});
         if (added) {
             FWorkingFileExpected = true;
-            if (editMode()) FInputsShowRecord = true;
+            if (editMode()) inputsLoaded();
         }
         form->openFiles({path});
     }
@@ -431,7 +556,7 @@ class SoakTest : public ::testing::Test {
         if (answer == MessageBoxAnswer::Yes) FModel.clear();
         FModel.insert(FModel.end(), opened.begin(), opened.end());
         FWorkingFileExpected = true;
-        if (editMode() && !FModel.empty()) FInputsShowRecord = true;
+        if (editMode() && !FModel.empty()) inputsLoaded();
     }
 
     // ---- Checks --------------------------------------------------------------------------
@@ -566,6 +691,8 @@ class SoakTest : public ::testing::Test {
     std::vector<Station> FModel;
     // The inputs were loaded from the current station and not typed over since.
     bool FInputsShowRecord = false;
+    // 撤销 emptied the inputs in edit mode since they were last loaded or saved.
+    bool FClearedSinceShown = false;
     // False from a generate (which moves the working file away) to the next save.
     bool FWorkingFileExpected = true;
     QString FLastGenerated;
