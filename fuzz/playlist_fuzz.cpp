@@ -36,11 +36,11 @@ struct Table {
     }
 };
 
-// What a station promises: an address with a stream marker that fits its field, and the
+// What a station promises: an address the entry page would take, that fits its field, and the
 // fixed values of a typed station.
 void checkStation(const StationValues& station) {
     const std::u16string& address = stationValue(station, StationFieldName::Address);
-    check(!address.empty() && hasStreamMarker(address));
+    check(addressFault(address) == AddressFault::None);
     check(unicodeToAnsi(address).size() <= 100);
     check(stationValue(station, StationFieldName::Category) == kUserDefinedCategory);
     check(unicodeToAnsi(stationValue(station, StationFieldName::WebSite)).size() <= 100);
