@@ -119,6 +119,7 @@ TEST_F(MainWindowTest, PageControlsStandAtTheirPlaces) {
         {"GroupBox1", "Panel3", QRect(20, 85, 421, 270)},
         {"RadioGroup1", "Panel3", QRect(20, 15, 421, 55)},
         {"SpeedButton1", "Panel3", QRect(152, 366, 141, 30)},
+        {"StatusBar2", "Panel3", QRect(300, 370, 140, 22)},  // the position, beside the switch
         {"LabeledEdit2", "GroupBox1", QRect(132, 30, 121, 25)},
         {"LabeledEdit3", "GroupBox1", QRect(132, 65, 191, 25)},
         {"LabeledEdit4", "GroupBox1", QRect(132, 106, 121, 25)},
