@@ -139,11 +139,41 @@ void TForm1::FormCreate() {
 
 bool TForm1::recoverLeftStations() {
     const LeftStations left = findLeftStations(workingFilePath());
+    if (left.unreadable) {
+        // Nothing can be offered from it, yet it may be all that is left of the user's stations:
+        // it is kept aside rather than replaced.
+        const SetAsideFile set = setAsideLeftFile(workingFilePath(), setAsideFolderPath());
+        FMessageBoxes.show(windowMessage(
+            set.result ? u"上次留下的工作文件无法读取，已移到" + quoted(set.path) + u"。"
+                       : u"上次留下的工作文件无法读取，也无法移走（" + set.result.message() +
+                             u"），本次将覆盖它。",
+            MessageBoxIcon::Warning, MessageBoxButtons::Ok, false));
+        return false;
+    }
     if (left.count == 0) return false;
     MessageBoxRequest question = windowMessage(
         recoveryQuestion(left.count), MessageBoxIcon::Question, MessageBoxButtons::YesNo, false);
+    // Nothing answered at start-up may destroy stations: dismissing the question keeps them.
     question.defaultAnswer = MessageBoxAnswer::Yes;
-    if (FMessageBoxes.show(question) != MessageBoxAnswer::Yes) return false;
+    question.escapeAnswer = MessageBoxAnswer::Yes;
+    if (FMessageBoxes.show(question) == MessageBoxAnswer::No) {
+        // Declined: the stations leave the working file for a file of their own, which opens
+        // like any station file, and the program starts empty.
+        const SetAsideFile set = setAsideLeftFile(workingFilePath(), setAsideFolderPath());
+        if (set.result) {
+            FMessageBoxes.show(windowMessage(u"这 " + utf8ToUtf16(std::to_string(left.count)) +
+                                                 u" 个电台已保存到" + quoted(set.path) +
+                                                 u"，需要时可以打开这个文件。",
+                                             MessageBoxIcon::Information, MessageBoxButtons::Ok,
+                                             false));
+            return false;
+        }
+        // They could not be kept elsewhere: rather than lose them, they are taken back.
+        FMessageBoxes.show(windowMessage(u"无法保存这些电台到" +
+                                             quoted(setAsideFolderPath()) + u"（" +
+                                             set.result.message() + u"），已将它们恢复。",
+                                         MessageBoxIcon::Warning, MessageBoxButtons::Ok, false));
+    }
     // The working file already holds these stations; the table opens on them as if they had
     // just been added, and they still wait to be generated.
     openLeftStations(ClientDataSet1, left);
