@@ -161,17 +161,15 @@ bool TForm1::recoverLeftStations() {
         // like any station file, and the program starts empty.
         const SetAsideFile set = setAsideLeftFile(workingFilePath(), setAsideFolderPath());
         if (set.result) {
-            FMessageBoxes.show(windowMessage(u"这 " + utf8ToUtf16(std::to_string(left.count)) +
-                                                 u" 个电台已保存到" + quoted(set.path) +
-                                                 u"，需要时可以打开这个文件。",
-                                             MessageBoxIcon::Information, MessageBoxButtons::Ok,
-                                             false));
+            FMessageBoxes.show(windowMessage(
+                u"这 " + utf8ToUtf16(std::to_string(left.count)) + u" 个电台已保存到" +
+                    quoted(set.path) + u"，需要时可以打开这个文件。",
+                MessageBoxIcon::Information, MessageBoxButtons::Ok, false));
             return false;
         }
         // They could not be kept elsewhere: rather than lose them, they are taken back.
-        FMessageBoxes.show(windowMessage(u"无法保存这些电台到" +
-                                             quoted(setAsideFolderPath()) + u"（" +
-                                             set.result.message() + u"），已将它们恢复。",
+        FMessageBoxes.show(windowMessage(u"无法保存这些电台到" + quoted(setAsideFolderPath()) +
+                                             u"（" + set.result.message() + u"），已将它们恢复。",
                                          MessageBoxIcon::Warning, MessageBoxButtons::Ok, false));
     }
     // The working file already holds these stations; the table opens on them as if they had

@@ -1,11 +1,11 @@
 #include "stations/WorkingFileRecovery.h"
 
 #include <algorithm>
-#include <ctime>
 #include <cerrno>
+#include <ctime>
 #include <exception>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "dataset/ClientDataSet.h"
