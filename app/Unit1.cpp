@@ -26,6 +26,7 @@
 #include "app/PreviewList.h"
 #include "app/WindowControls.h"
 #include "app/WindowMessages.h"
+#include "interchange/StationFileOpening.h"
 #include "platform/AppPaths.h"
 #include "platform/FileOps.h"
 #include "platform/FolderBrowser.h"
@@ -38,11 +39,10 @@
 #include "stations/SettingsFile.h"
 #include "stations/StationInput.h"
 #include "stations/StationSchema.h"
-#include "stations/TableRecovery.h"
 #include "stations/WorkingFileRecovery.h"
 #include "stations/WorkingFiles.h"
 
-bool SortAscending = false;
+bool SortAscending = true;
 
 namespace {
 
@@ -373,6 +373,8 @@ void TForm1::BitBtn3Click() {
     BitBtn2->setEnabled(true);
     BitBtn3->setEnabled(false);
     focusControl(LabeledEdit1);
+    // What changed on the entry page shows in the preview.
+    refreshOutputPage();
 }
 
 void TForm1::BitBtn4Click() {
@@ -382,8 +384,10 @@ void TForm1::BitBtn4Click() {
 // ---- Output page -----------------------------------------------------------------------------
 
 void TForm1::Button1Click() {
-    const std::u16string fileName = textOf(LabeledEdit1);
-    if (fileName.empty()) {
+    // The name as typed, with the extension appended unless it was typed too.
+    std::u16string fileName = textOf(LabeledEdit1);
+    if (!hasStationFileExtension(fileName)) fileName += u".cds";
+    if (fileName.size() == std::u16string_view(u".cds").size()) {
         FMessageBoxes.show(windowMessage(u"请先输入预生成cds的文件名！",
                                          MessageBoxIcon::Information, MessageBoxButtons::Ok,
                                          false));
@@ -396,8 +400,14 @@ void TForm1::Button1Click() {
         if (outputFolder().empty()) return;
     }
     const std::u16string source = workingFilePath();
-    // The name as typed, with the extension always appended.
-    const std::u16string target = composePath(outputFolder(), fileName + u".cds");
+    const std::u16string target = composePath(outputFolder(), fileName);
+    // A generate moved the working file away; until the next change the stations live only in
+    // the table, which is written out again for the next generate.
+    if (!fileExists(source)) {
+        const std::int32_t shown = ClientDataSet1.RecNo();
+        runSaveSequence(ClientDataSet1, ReopenForm::CloseAndOpen);
+        returnToShownStation(shown);
+    }
 
     // The move never replaces a file. When it fails the working file stays where it was, and
     // nothing that follows a success happens.
@@ -419,9 +429,8 @@ void TForm1::Button1Click() {
     }
 
     FStationsChanged = false;
-    FMessageBoxes.show(windowMessage(u"成功生成了" + fileName + u".cds文件!",
+    FMessageBoxes.show(windowMessage(u"成功生成了" + fileName + u"文件!",
                                      MessageBoxIcon::Information, MessageBoxButtons::Ok, false));
-    SpeedButton3->setEnabled(false);
     if (CheckBox2->isChecked()) openOutputFolder();
 }
 
@@ -436,7 +445,7 @@ void TForm1::SpeedButton3Click() {
     try {
         // The button has flipped too: the list is visible exactly while it is down.
         ListView1->setVisible(ListView1->isHidden());
-        LoadPreview(workingFilePath());
+        fillPreview();
     } catch (const std::exception&) {
         FMessageBoxes.show(windowMessage(u"浏览错误，请稍后再试！", MessageBoxIcon::Information,
                                          MessageBoxButtons::Ok, true));
@@ -459,23 +468,40 @@ void TForm1::chooseOutputFolder() {
 }
 
 void TForm1::openOutputFolder() {
-    (void)FShell.openFolder(outputFolder());
+    const std::u16string folder = outputFolder();
+    if (folder.empty()) {
+        FMessageBoxes.show(windowMessage(u"还没有选择保存目录。", MessageBoxIcon::Information,
+                                         MessageBoxButtons::Ok, false));
+        return;
+    }
+    if (FShell.openFolder(folder)) return;
+    FMessageBoxes.show(
+        windowMessage(u"无法打开文件夹" + quoted(folder) + u"：系统中没有可以打开文件夹的程序。",
+                      MessageBoxIcon::Warning, MessageBoxButtons::Ok, false));
 }
 
-void TForm1::LoadPreview(const std::u16string& fileName) {
-    // The table is held aside first, so that a failed load can give it back.
-    const TablePacket previous = closeKeepingPacket(ClientDataSet1);
-    try {
-        ClientDataSet1.LoadFromFile(fileName);
-        ListView1->rows().clear();
-        ListView1->rows().setCaptions(readPreviewCaptions(ClientDataSet1));
-    } catch (const std::exception&) {
-        FMessageBoxes.show(windowMessage(u"导入错误，请查看路径或者文件是否有效。",
-                                         MessageBoxIcon::Information, MessageBoxButtons::Ok,
-                                         false));
-        // The entry page goes on working on the rows the table had.
-        reopenOnPacket(ClientDataSet1, previous);
+void TForm1::fillPreview() {
+    // The table itself, not the working file: a generate moves that file away, and while
+    // stations are being added it lags behind until their save.
+    ClientDataSet1.First();
+    ListView1->rows().setCaptions(readPreviewCaptions(ClientDataSet1));
+    // The rows stand in table order again.
+    ListView1->header()->setSortIndicatorShown(false);
+}
+
+void TForm1::refreshOutputPage() {
+    if (Notebook1->currentIndex() != 1) return;
+    const bool hasStations = ClientDataSet1.Active() && ClientDataSet1.RecordCount() > 0;
+    SpeedButton3->setEnabled(hasStations);
+    if (!hasStations) {
+        SpeedButton3->setChecked(false);
+        ListView1->setVisible(false);
+        return;
     }
+    if (ListView1->isHidden()) return;
+    const std::int32_t shown = ClientDataSet1.RecNo();
+    FErrorDisplay.run([this] { fillPreview(); });
+    returnToShownStation(shown);
 }
 
 void TForm1::ListView1ColumnClick(int column) {
@@ -483,6 +509,9 @@ void TForm1::ListView1ColumnClick(int column) {
         SortAscending, [column](std::u16string_view first, std::u16string_view second) {
             return CompareListItems(first, second, column);
         });
+    ListView1->header()->setSortIndicator(column,
+                                          SortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ListView1->header()->setSortIndicatorShown(true);
     SortAscending = !SortAscending;
 }
 
@@ -514,6 +543,7 @@ QWidget& TForm1::widget() {
 void TForm1::stationsAdded() {
     SpeedButton1->setEnabled(true);
     FStationsChanged = true;
+    refreshOutputPage();
 }
 
 void TForm1::showStation(std::int32_t position) {
@@ -527,6 +557,7 @@ void TForm1::listReplacedByFile(const QString& fileName, const QString& folder) 
     setOutputFolder(folder);
     FStationsChanged = false;
     LoadRecordIntoInputs();
+    refreshOutputPage();
 }
 
 // ---- State kept in the controls --------------------------------------------------------------

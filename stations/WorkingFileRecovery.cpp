@@ -73,18 +73,16 @@ std::u16string localTimeStamp() {
     return utf8ToUtf16(text);
 }
 
-// Removes the oldest set-aside files of `folder` beyond the number kept.
-void removeOldestSetAside(const std::u16string& folder) {
+// The set-aside files of `folder`, oldest first.
+std::vector<std::pair<SetAsideOrder, std::u16string>> setAsideFiles(const std::u16string& folder) {
     std::vector<std::pair<SetAsideOrder, std::u16string>> files;
     for (std::u16string& name : fileNamesIn(folder)) {
         if (std::optional<SetAsideOrder> order = setAsideOrder(name))
             files.emplace_back(std::move(*order), std::move(name));
     }
-    if (files.size() <= kSetAsideFilesKept) return;
     std::sort(files.begin(), files.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i + kSetAsideFilesKept < files.size(); ++i)
-        (void)deleteFile(composePath(folder, files[i].second));
+    return files;
 }
 
 }  // namespace
@@ -93,21 +91,34 @@ SetAsideFile setAsideLeftFile(const std::u16string& path, const std::u16string& 
     SetAsideFile set;
     set.result = createFolder(folder);
     if (!set.result) return set;
-    const std::u16string stem = std::u16string(kSetAsidePrefix) + localTimeStamp();
-    for (unsigned number = 1;; ++number) {
-        std::u16string name = stem;
+    // The new file goes after every file of the same second, also after one already removed
+    // from between them, so that it never sorts among the oldest.
+    const std::u16string stamp = localTimeStamp();
+    unsigned long number = 1;
+    for (const auto& [order, name] : setAsideFiles(folder)) {
+        if (order.stamp == stamp) number = std::max(number, order.number + 1);
+    }
+    std::u16string name;
+    for (;; ++number) {
+        name = std::u16string(kSetAsidePrefix) + stamp;
         if (number > 1) name += u"-" + utf8ToUtf16(std::to_string(number));
-        set.path = composePath(folder, name + std::u16string(kSetAsideExtension));
+        name += kSetAsideExtension;
+        set.path = composePath(folder, name);
         set.result = moveFile(path, set.path);
-        // Another file of the same second: the next number. The numbers end long before a
-        // name could no longer be read back as one of ours.
-        if (set.result.error() != EEXIST || number >= 9999) break;
+        // Another file of that name (one of another program run in the same second): the next
+        // number. The numbers end long before a name could no longer be read back as one of ours.
+        if (set.result.error() != EEXIST || number >= 99999) break;
     }
     if (!set.result) {
         set.path.clear();
         return set;
     }
-    removeOldestSetAside(folder);
+    // The oldest go beyond the number kept; the file just set aside always stays, even when a
+    // clock set back makes it look older than the others.
+    std::vector<std::pair<SetAsideOrder, std::u16string>> others = setAsideFiles(folder);
+    std::erase_if(others, [&name](const auto& file) { return file.second == name; });
+    for (std::size_t i = 0; i + kSetAsideFilesKept < others.size() + 1; ++i)
+        (void)deleteFile(composePath(folder, others[i].second));
     return set;
 }
 
