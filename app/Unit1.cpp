@@ -28,6 +28,7 @@
 #include "app/WindowControls.h"
 #include "app/WindowMessages.h"
 #include "interchange/DuplicateAddressIndex.h"
+#include "interchange/StationFileOpening.h"
 #include "platform/AppPaths.h"
 #include "platform/FileOps.h"
 #include "platform/FolderBrowser.h"
@@ -40,11 +41,10 @@
 #include "stations/SettingsFile.h"
 #include "stations/StationInput.h"
 #include "stations/StationSchema.h"
-#include "stations/TableRecovery.h"
 #include "stations/WorkingFileRecovery.h"
 #include "stations/WorkingFiles.h"
 
-bool SortAscending = false;
+bool SortAscending = true;
 
 namespace {
 
@@ -157,11 +157,39 @@ void TForm1::FormCreate() {
 
 bool TForm1::recoverLeftStations() {
     const LeftStations left = findLeftStations(workingFilePath());
+    if (left.unreadable) {
+        // Nothing can be offered from it, yet it may be all that is left of the user's stations:
+        // it is kept aside rather than replaced.
+        const SetAsideFile set = setAsideLeftFile(workingFilePath(), setAsideFolderPath());
+        FMessageBoxes.show(windowMessage(
+            set.result ? u"上次留下的工作文件无法读取，已移到" + quoted(set.path) + u"。"
+                       : u"上次留下的工作文件无法读取，也无法移走（" + set.result.message() +
+                             u"），本次将覆盖它。",
+            MessageBoxIcon::Warning, MessageBoxButtons::Ok, false));
+        return false;
+    }
     if (left.count == 0) return false;
     MessageBoxRequest question = windowMessage(
         recoveryQuestion(left.count), MessageBoxIcon::Question, MessageBoxButtons::YesNo, false);
+    // Nothing answered at start-up may destroy stations: dismissing the question keeps them.
     question.defaultAnswer = MessageBoxAnswer::Yes;
-    if (FMessageBoxes.show(question) != MessageBoxAnswer::Yes) return false;
+    question.escapeAnswer = MessageBoxAnswer::Yes;
+    if (FMessageBoxes.show(question) == MessageBoxAnswer::No) {
+        // Declined: the stations leave the working file for a file of their own, which opens
+        // like any station file, and the program starts empty.
+        const SetAsideFile set = setAsideLeftFile(workingFilePath(), setAsideFolderPath());
+        if (set.result) {
+            FMessageBoxes.show(windowMessage(
+                u"这 " + utf8ToUtf16(std::to_string(left.count)) + u" 个电台已保存到" +
+                    quoted(set.path) + u"，需要时可以打开这个文件。",
+                MessageBoxIcon::Information, MessageBoxButtons::Ok, false));
+            return false;
+        }
+        // They could not be kept elsewhere: rather than lose them, they are taken back.
+        FMessageBoxes.show(windowMessage(u"无法保存这些电台到" + quoted(setAsideFolderPath()) +
+                                             u"（" + set.result.message() + u"），已将它们恢复。",
+                                         MessageBoxIcon::Warning, MessageBoxButtons::Ok, false));
+    }
     // The working file already holds these stations; the table opens on them as if they had
     // just been added, and they still wait to be generated.
     openLeftStations(ClientDataSet1, left);
@@ -540,6 +568,8 @@ void TForm1::BitBtn3Click() {
     BitBtn2->setEnabled(true);
     BitBtn3->setEnabled(false);
     focusControl(LabeledEdit1);
+    // What changed on the entry page shows in the preview.
+    refreshOutputPage();
 }
 
 void TForm1::BitBtn4Click() {
@@ -549,8 +579,10 @@ void TForm1::BitBtn4Click() {
 // ---- Output page -----------------------------------------------------------------------------
 
 void TForm1::Button1Click() {
-    const std::u16string fileName = textOf(LabeledEdit1);
-    if (fileName.empty()) {
+    // The name as typed, with the extension appended unless it was typed too.
+    std::u16string fileName = textOf(LabeledEdit1);
+    if (!hasStationFileExtension(fileName)) fileName += u".cds";
+    if (fileName.size() == std::u16string_view(u".cds").size()) {
         FMessageBoxes.show(windowMessage(u"请先输入预生成cds的文件名！",
                                          MessageBoxIcon::Information, MessageBoxButtons::Ok,
                                          false));
@@ -563,8 +595,14 @@ void TForm1::Button1Click() {
         if (outputFolder().empty()) return;
     }
     const std::u16string source = workingFilePath();
-    // The name as typed, with the extension always appended.
-    const std::u16string target = composePath(outputFolder(), fileName + u".cds");
+    const std::u16string target = composePath(outputFolder(), fileName);
+    // A generate moved the working file away; until the next change the stations live only in
+    // the table, which is written out again for the next generate.
+    if (!fileExists(source)) {
+        const std::int32_t shown = ClientDataSet1.RecNo();
+        runSaveSequence(ClientDataSet1, ReopenForm::CloseAndOpen);
+        returnToShownStation(shown);
+    }
 
     // The move never replaces a file. When it fails the working file stays where it was, and
     // nothing that follows a success happens.
@@ -586,9 +624,8 @@ void TForm1::Button1Click() {
     }
 
     FStationsChanged = false;
-    FMessageBoxes.show(windowMessage(u"成功生成了" + fileName + u".cds文件!",
+    FMessageBoxes.show(windowMessage(u"成功生成了" + fileName + u"文件!",
                                      MessageBoxIcon::Information, MessageBoxButtons::Ok, false));
-    SpeedButton3->setEnabled(false);
     if (CheckBox2->isChecked()) openOutputFolder();
 }
 
@@ -603,7 +640,7 @@ void TForm1::SpeedButton3Click() {
     try {
         // The button has flipped too: the list is visible exactly while it is down.
         ListView1->setVisible(ListView1->isHidden());
-        LoadPreview(workingFilePath());
+        fillPreview();
     } catch (const std::exception&) {
         FMessageBoxes.show(windowMessage(u"浏览错误，请稍后再试！", MessageBoxIcon::Information,
                                          MessageBoxButtons::Ok, true));
@@ -626,23 +663,40 @@ void TForm1::chooseOutputFolder() {
 }
 
 void TForm1::openOutputFolder() {
-    (void)FShell.openFolder(outputFolder());
+    const std::u16string folder = outputFolder();
+    if (folder.empty()) {
+        FMessageBoxes.show(windowMessage(u"还没有选择保存目录。", MessageBoxIcon::Information,
+                                         MessageBoxButtons::Ok, false));
+        return;
+    }
+    if (FShell.openFolder(folder)) return;
+    FMessageBoxes.show(
+        windowMessage(u"无法打开文件夹" + quoted(folder) + u"：系统中没有可以打开文件夹的程序。",
+                      MessageBoxIcon::Warning, MessageBoxButtons::Ok, false));
 }
 
-void TForm1::LoadPreview(const std::u16string& fileName) {
-    // The table is held aside first, so that a failed load can give it back.
-    const TablePacket previous = closeKeepingPacket(ClientDataSet1);
-    try {
-        ClientDataSet1.LoadFromFile(fileName);
-        ListView1->rows().clear();
-        ListView1->rows().setCaptions(readPreviewCaptions(ClientDataSet1));
-    } catch (const std::exception&) {
-        FMessageBoxes.show(windowMessage(u"导入错误，请查看路径或者文件是否有效。",
-                                         MessageBoxIcon::Information, MessageBoxButtons::Ok,
-                                         false));
-        // The entry page goes on working on the rows the table had.
-        reopenOnPacket(ClientDataSet1, previous);
+void TForm1::fillPreview() {
+    // The table itself, not the working file: a generate moves that file away, and while
+    // stations are being added it lags behind until their save.
+    ClientDataSet1.First();
+    ListView1->rows().setCaptions(readPreviewCaptions(ClientDataSet1));
+    // The rows stand in table order again.
+    ListView1->header()->setSortIndicatorShown(false);
+}
+
+void TForm1::refreshOutputPage() {
+    if (Notebook1->currentIndex() != 1) return;
+    const bool hasStations = ClientDataSet1.Active() && ClientDataSet1.RecordCount() > 0;
+    SpeedButton3->setEnabled(hasStations);
+    if (!hasStations) {
+        SpeedButton3->setChecked(false);
+        ListView1->setVisible(false);
+        return;
     }
+    if (ListView1->isHidden()) return;
+    const std::int32_t shown = ClientDataSet1.RecNo();
+    FErrorDisplay.run([this] { fillPreview(); });
+    returnToShownStation(shown);
 }
 
 void TForm1::ListView1ColumnClick(int column) {
@@ -650,6 +704,9 @@ void TForm1::ListView1ColumnClick(int column) {
         SortAscending, [column](std::u16string_view first, std::u16string_view second) {
             return CompareListItems(first, second, column);
         });
+    ListView1->header()->setSortIndicator(column,
+                                          SortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ListView1->header()->setSortIndicatorShown(true);
     SortAscending = !SortAscending;
 }
 
@@ -681,6 +738,7 @@ QWidget& TForm1::widget() {
 void TForm1::stationsAdded() {
     SpeedButton1->setEnabled(true);
     FStationsChanged = true;
+    refreshOutputPage();
 }
 
 void TForm1::showStation(std::int32_t position) {
@@ -694,6 +752,7 @@ void TForm1::listReplacedByFile(const QString& fileName, const QString& folder) 
     setOutputFolder(folder);
     FStationsChanged = false;
     LoadRecordIntoInputs();
+    refreshOutputPage();
 }
 
 // ---- State kept in the controls --------------------------------------------------------------

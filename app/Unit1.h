@@ -38,8 +38,8 @@ class TStatusBar;
 inline constexpr int kClientWidth = 459;
 inline constexpr int kClientHeight = 490;
 
-// The preview's sort direction: false at program start, flipped by every click on the list's
-// column header and never reset while the program runs.
+// The direction of the preview's next sort: ascending at program start, flipped by every click
+// on the list's column header and never reset while the program runs.
 extern bool SortAscending;
 
 // The services through which the window reaches the desktop: message boxes and beeps, the
@@ -140,7 +140,6 @@ class TForm1 : public QWidget, private StationListWindow {
     void SpeedButton3Click();
     void SpeedButton5Click();
     void SpeedButton6Click();
-    void LoadPreview(const std::u16string& fileName);
     void ListView1ColumnClick(int column);
     static int CompareListItems(std::u16string_view caption1, std::u16string_view caption2,
                                 int column);
@@ -164,8 +163,14 @@ class TForm1 : public QWidget, private StationListWindow {
     void clearInputs();
     // Asks for the output folder; cancelling keeps the one there was.
     void chooseOutputFolder();
-    // Shows the output folder on the desktop.
+    // Shows the output folder on the desktop, or says why it cannot.
     void openOutputFolder();
+    // Fills the preview list with the table's stations, in table order; the table is left at its
+    // end, on the last station.
+    void fillPreview();
+    // While the output page is shown: the preview button is enabled when there are stations,
+    // and a visible preview shows them as they are now.
+    void refreshOutputPage();
 
     // Settings file.
     void LoadSettings();

@@ -2,6 +2,7 @@
 // The window's own messages: modal boxes over the main window titled "Rovena".
 
 #include <string>
+#include <string_view>
 
 #include "platform/MessageBoxService.h"
 
@@ -18,4 +19,9 @@ inline MessageBoxRequest windowMessage(std::u16string text, MessageBoxIcon icon,
     box.topmost = topmost;
     box.beep = beep;
     return box;
+}
+
+// A name or a path as the window's messages quote it: “text”.
+inline std::u16string quoted(std::u16string_view text) {
+    return u"“" + std::u16string(text) + u"”";
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "RovenaVersion.h"
 #include "app/Artwork.h"
@@ -75,7 +76,9 @@ QStringList fileArguments(const QStringList& arguments) {
 int main(int argc, char* argv[]) {
     if (const int status = answerInformationOptions(argc, argv); status >= 0) return status;
 
+    auto chineseLocale = std::make_unique<ChineseSystemLocaleForQt>();
     QApplication application(argc, argv);
+    chineseLocale.reset();
     application.setWindowIcon(programIcon());
     speakChinese(application);
 

@@ -23,12 +23,20 @@ bool isLineBreak(char c) {
 
 char csvSeparator(std::string_view text) {
     std::size_t commas = 0, semicolons = 0;
-    bool quoted = false, content = false;
-    for (char c : text) {
+    bool quoted = false, content = false, lineStart = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (lineStart && c == '#') {
+            // A comment line: its commas and semicolons say nothing about the records.
+            while (i + 1 < text.size() && !isLineBreak(text[i + 1])) ++i;
+            continue;
+        }
+        lineStart = false;
         if (c == '"') {
             quoted = !quoted;
         } else if (!quoted && isLineBreak(c)) {
             if (content) break;  // the end of the first record that is not an empty line
+            lineStart = true;
             continue;
         } else if (!quoted && c == ',') {
             ++commas;
@@ -101,6 +109,12 @@ bool CsvRecordReader::readRecord(std::vector<std::string>* fields) {
 
 bool CsvRecordReader::next(std::vector<std::string>* fields) {
     while (!FFailed && FPos < FText.size()) {
+        if (FText[FPos] == '#') {
+            // A comment line, as player lists often begin with: no record, whatever it holds.
+            while (!atLineEnd()) ++FPos;
+            skipLineEnd();
+            continue;
+        }
         if (!readRecord(fields)) return false;
         const bool emptyLine = fields->size() == 1 && trimmedView((*fields)[0]).empty();
         if (!emptyLine) return true;

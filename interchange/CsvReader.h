@@ -3,7 +3,8 @@
 // fields separated by commas or by semicolons (whichever the first record holds more of outside
 // quotes), records ending with CRLF, LF or a lone CR, a field in double quotes may hold
 // separators, line breaks and doubled quotes. Blanks before an opening quote are passed over;
-// characters after a closing quote are kept. Empty lines are skipped.
+// characters after a closing quote are kept. Empty lines are skipped, and so are comment lines:
+// a line whose first character is '#' (outside a quoted field).
 //
 // The first record is a header when one of its cells names a station column (StationColumns.h:
 // name, url, country, ... or the station table's field names); a header without an address
@@ -21,8 +22,8 @@
 PlaylistError readCsv(std::string_view utf8Text, PlaylistEntrySink& sink);
 PlaylistReadResult readCsv(std::string_view utf8Text);
 
-// The separator of a CSV text: ';' when its first record holds more semicolons than commas
-// outside quotes, else ','.
+// The separator of a CSV text: ';' when its first record (comment lines passed over) holds more
+// semicolons than commas outside quotes, else ','.
 char csvSeparator(std::string_view utf8Text);
 
 // Splits CSV text into records of fields.
@@ -30,7 +31,8 @@ class CsvRecordReader {
   public:
     CsvRecordReader(std::string_view text, char separator) : FText(text), FSeparator(separator) {}
 
-    // The next record that is not an empty line; false at the end or on a fault (failed()).
+    // The next record that is not an empty line or a comment line; false at the end or on a
+    // fault (failed()).
     bool next(std::vector<std::string>* fields);
     bool failed() const { return FFailed; }
     // The 1-based line where the record last handed out (or the faulty quoted field) starts.

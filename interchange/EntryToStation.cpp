@@ -1,9 +1,12 @@
 #include "interchange/EntryToStation.h"
 
+#include "interchange/StationColumns.h"
+
 #include <cmath>
 #include <cstdio>
 
 #include "interchange/DuplicateAddressIndex.h"
+#include "interchange/StationColumns.h"
 #include "platform/CodePage.h"
 #include "platform/TextTrim.h"
 #include "platform/Unicode.h"
@@ -165,10 +168,14 @@ void entryToStation(const StationEntry& entry, EntryConversion& result) {
     assignSingleLine(v[at(StationFieldName::BitRate)], entry.bitRate);
     assignSingleLine(v[at(StationFieldName::Language)], entry.language);
     v[at(StationFieldName::Address)] = address;
+    // Lists of channels often say TV only in a name or group (央视, 卫视, CCTV, "News TV");
+    // a list's own radio mark keeps it radio.
+    const bool television =
+        entry.television ||
+        (!entry.radio && (mentionsTelevision(entry.group) || mentionsTelevision(entry.name)));
     v[at(StationFieldName::VideoType)] =
-        entry.television ? std::u16string_view(kTvStationCaption) : std::u16string_view();
-    v[at(StationFieldName::StationType)] =
-        entry.television ? kTvStationCaption : kRadioStationCaption;
+        television ? std::u16string_view(kTvStationCaption) : std::u16string_view();
+    v[at(StationFieldName::StationType)] = television ? kTvStationCaption : kRadioStationCaption;
 
     std::u16string& homepage = v[at(StationFieldName::WebSite)];
     assignSingleLine(homepage, entry.homepage);
@@ -257,5 +264,6 @@ StationEntry entryFromStation(const StationValues& station) {
     entry.homepage = stationValue(station, StationFieldName::WebSite);
     entry.group = stationValue(station, StationFieldName::Group);
     entry.television = isTelevisionStation(station);
+    entry.radio = !entry.television;
     return entry;
 }

@@ -80,7 +80,7 @@ struct PendingInfo {
 
 std::optional<bool> televisionFromType(std::string_view type) {
     if (isTelevisionTypeText(utf8Text(type))) return true;
-    if (equalsIgnoringAsciiCase(trimmedView(type), "radio")) return false;
+    if (isRadioTypeText(utf8Text(type))) return false;
     return std::nullopt;
 }
 
@@ -131,7 +131,8 @@ void fillEntry(StationEntry& entry, const PendingInfo& info, std::string_view ad
     assignUtf8Text(entry.group, info.group);
     assignUtf8Text(entry.country, info.country);
     assignUtf8Text(entry.language, info.language);
-    entry.television = info.television ? *info.television : isTelevisionGroup(entry.group);
+    entry.television = info.television == true;
+    entry.radio = info.television == false;
 }
 
 }  // namespace
@@ -147,25 +148,6 @@ ExtInf parseExtInf(std::string_view s) {
         &title);
     result.title = std::string(title);
     return result;
-}
-
-bool isTelevisionGroup(std::u16string_view group) {
-    if (group.find(u"电视") != std::u16string_view::npos) return true;
-    std::string word;
-    const auto isTvWord = [&word] {
-        return equalsIgnoringAsciiCase(word, "tv") || equalsIgnoringAsciiCase(word, "television");
-    };
-    for (char16_t c : group) {
-        const bool alphanumeric =
-            (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-        if (alphanumeric) {
-            word.push_back(static_cast<char>(c));
-            continue;
-        }
-        if (isTvWord()) return true;
-        word.clear();
-    }
-    return isTvWord();
 }
 
 PlaylistError readM3u(std::string_view text, PlaylistEntrySink& sink) {

@@ -11,8 +11,9 @@
 // outside quotes names the entry, else the tvg-name attribute. Attribute values stand in double
 // or single quotes (commas inside them are not the title's comma) or bare up to a blank or
 // comma. group-title (else #EXTGRP) gives the group, tvg-country and tvg-language the country
-// and language. An entry is TV when tvg-type or type says tv, television or video, or when its
-// group is a TV group (see isTelevisionGroup); radio="true" keeps it radio. An #EXTINF line
+// and language. An entry is TV when tvg-type or type says tv, television or video, radio when
+// they say radio or radio="true" (a name or group that mentions TV then keeps it radio: see
+// mentionsTelevision). An #EXTINF line
 // that no address follows (another #EXTINF comes first, or the end) is an entry without an
 // address, so that it is counted when skipped.
 
@@ -32,7 +33,3 @@ struct ExtInf {
     std::string title;
 };
 ExtInf parseExtInf(std::string_view afterColon);
-
-// True for a group that names TV: one of its words (split at blanks and punctuation) is "tv" or
-// "television" in any letter case, or it contains "电视".
-bool isTelevisionGroup(std::u16string_view group);

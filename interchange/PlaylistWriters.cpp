@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "interchange/M3uReader.h"
+#include "interchange/StationColumns.h"
 #include "platform/Unicode.h"
 
 namespace {
@@ -60,9 +61,11 @@ std::string xmlText(const std::u16string& value) {
     return out;
 }
 
-// A CSV field, quoted when it holds a separator, a quote, a line break or blanks at an end.
+// A CSV field, quoted when it holds a separator, a quote, a line break or blanks at an end, or
+// starts with '#' (a record beginning so would be read as a comment line).
 std::string csvField(const std::string& value) {
     const bool quote = value.find_first_of(",;\"\r\n") != std::string::npos ||
+                       value.starts_with('#') ||
                        (!value.empty() && (static_cast<unsigned char>(value.front()) <= 0x20 ||
                                            static_cast<unsigned char>(value.back()) <= 0x20));
     if (!quote) return value;
@@ -90,8 +93,8 @@ std::string writeM3u(std::span<const StationEntry> entries) {
         if (!e.group.empty()) out += m3uAttribute("group-title", e.group);
         if (e.television) {
             out += " tvg-type=\"tv\"";
-        } else if (isTelevisionGroup(e.group)) {
-            out += " radio=\"true\"";  // or the group would make it TV when read again
+        } else if (mentionsTelevision(e.group) || mentionsTelevision(e.name)) {
+            out += " radio=\"true\"";  // or the name or group would make it TV when read again
         }
         out += ',' + oneLine(e.name) + '\n' + oneLine(e.address) + '\n';
     }

@@ -60,6 +60,41 @@ bool isTelevisionTypeText(std::u16string_view text) {
            equalsIgnoringAsciiCase(ascii, "video");
 }
 
+bool isRadioTypeText(std::u16string_view text) {
+    const std::u16string_view trimmed = trimmedView(text);
+    if (trimmed == kRadioStationCaption) return true;
+    std::string ascii;
+    for (char16_t c : trimmed) {
+        if (c >= 0x80) return false;
+        ascii.push_back(static_cast<char>(c));
+    }
+    return equalsIgnoringAsciiCase(ascii, "radio") || equalsIgnoringAsciiCase(ascii, "audio");
+}
+
+bool mentionsTelevision(std::u16string_view text) {
+    for (std::u16string_view word : {u"电视", u"央视", u"卫视"}) {
+        if (text.find(word) != std::u16string_view::npos) return true;
+    }
+    std::string word;
+    const auto isTvWord = [&word] {
+        return equalsIgnoringAsciiCase(word, "tv") || equalsIgnoringAsciiCase(word, "television");
+    };
+    for (char16_t c : text) {
+        const bool alphanumeric =
+            (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+        if (alphanumeric) {
+            word.push_back(static_cast<char>(c));
+            if (word.size() >= 4 &&
+                equalsIgnoringAsciiCase(std::string_view(word).substr(word.size() - 4), "cctv"))
+                return true;
+            continue;
+        }
+        if (isTvWord()) return true;
+        word.clear();
+    }
+    return isTvWord();
+}
+
 void EntryBuilder::set(StationColumn column, std::u16string value) {
     switch (column) {
         case StationColumn::Name:
@@ -98,6 +133,7 @@ void EntryBuilder::set(StationColumn column, std::u16string value) {
         case StationColumn::Type:
         case StationColumn::VideoType:
             if (isTelevisionTypeText(value)) FEntry.television = true;
+            if (isRadioTypeText(value)) FEntry.radio = true;
             break;
     }
 }

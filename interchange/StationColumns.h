@@ -33,9 +33,16 @@ std::optional<StationColumn> stationColumnNamed(std::string_view utf8Name);
 // True for a type text that marks a TV station: tv, television, video (any letter case), 电视,
 // 电视台.
 bool isTelevisionTypeText(std::u16string_view text);
+// True for a type text that marks a radio station: radio, audio (any letter case), 普通电台.
+bool isRadioTypeText(std::u16string_view text);
+
+// True for a name or group that says TV: it contains 电视, 央视, 卫视 or CCTV (any letter case),
+// or one of its words (split at blanks and punctuation) is "tv" or "television" in any letter
+// case. Lists of channels often say so only there.
+bool mentionsTelevision(std::u16string_view text);
 
 // Collects the values of one entry in any order: url_resolved wins over url when it is not
-// empty, and a type column that marks TV makes the entry a TV station.
+// empty, and a type column that marks TV (or radio) makes the entry a TV (or radio) station.
 class EntryBuilder {
   public:
     void set(StationColumn column, std::u16string value);

@@ -17,4 +17,5 @@ struct StationEntry {
     std::u16string group;
     std::u16string tags;      // comma-separated; the first one is the group when no group is given
     bool television = false;  // the list marks the entry as a TV station
+    bool radio = false;       // the list marks it as a radio station: no name or group makes it TV
 };

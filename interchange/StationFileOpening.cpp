@@ -89,8 +89,12 @@ std::u16string stationTableFault(TClientDataSet& table) {
 
 }  // namespace
 
+bool hasStationFileExtension(std::u16string_view name) {
+    return endsWithIgnoringAsciiCase(name, u".cds");
+}
+
 OpenedFileKind openedFileKind(std::u16string_view path, std::span<const std::uint8_t> head) {
-    if (endsWithIgnoringAsciiCase(path, u".cds") || isBinaryPacket(head) || isXmlPacket(head))
+    if (hasStationFileExtension(path) || isBinaryPacket(head) || isXmlPacket(head))
         return OpenedFileKind::StationFile;
     if (playlistFormatFromFileName(path).has_value()) return OpenedFileKind::Playlist;
     return OpenedFileKind::Unknown;

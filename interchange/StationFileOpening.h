@@ -19,6 +19,9 @@ enum class OpenedFileKind {
     Unknown,
 };
 
+// True when the name ends with the station file's extension ".cds", in any letter case.
+bool hasStationFileExtension(std::u16string_view name);
+
 // Decides by the name's extension and by the file's first bytes: a datapacket is a station file
 // whatever its name, so an XML datapacket saved as ".xml" opens as one.
 OpenedFileKind openedFileKind(std::u16string_view path, std::span<const std::uint8_t> head);

@@ -46,7 +46,6 @@ bool decodeSubtypeValue(std::uint32_t typeWord, std::span<const unsigned char> v
                         std::string_view* name) {
     if (typeClass(typeWord) != clsZString) return false;
     const std::size_t length = lengthBeforeZero(value.data(), value.size());
-    if (length == value.size()) return false;  // no terminating 0
     *name = std::string_view(reinterpret_cast<const char*>(value.data()), length);
     return true;
 }

@@ -65,8 +65,8 @@ inline bool decodeAutoIncValue(std::uint32_t typeWord, std::span<const unsigned 
 
 // "SUBTYPE": the subtype's name with its terminating 0 byte.
 std::vector<unsigned char> encodeSubtypeValue(std::string_view name);
-// The name up to its 0 byte (a view into `value`). False for a type word not of the string
-// class or a value without the 0 byte.
+// The name (a view into `value`): the counted bytes up to the first 0 byte, or all of them when
+// none is 0, as other writers store it. False for a type word not of the string class.
 bool decodeSubtypeValue(std::uint32_t typeWord, std::span<const unsigned char> value,
                         std::string_view* name);
 

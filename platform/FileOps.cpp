@@ -1,5 +1,6 @@
 #include "platform/FileOps.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,4 +183,29 @@ bool fileExists(std::u16string_view path) {
     std::string name = utf16ToUtf8(path);
     struct stat st;
     return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+FileResult createFolder(std::u16string_view path) {
+    const std::string name = utf16ToUtf8(path);
+    if (::mkdir(name.c_str(), 0700) == 0) return FileResult();
+    const int error = errno;
+    struct stat st;
+    if (error == EEXIST && ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return FileResult();
+    return FileResult(error);
+}
+
+std::vector<std::u16string> fileNamesIn(std::u16string_view folder) {
+    std::vector<std::u16string> names;
+    const std::string path = utf16ToUtf8(folder);
+    DIR* directory = ::opendir(path.c_str());
+    if (directory == nullptr) return names;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string name = entry->d_name;
+        struct stat st;
+        if (::stat((path + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            names.push_back(utf8ToUtf16(name));
+    }
+    ::closedir(directory);
+    return names;
 }

@@ -3,6 +3,7 @@
 // system as UTF-8. Every call opens and closes its files itself.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,3 +43,10 @@ FileResult deleteFile(std::u16string_view path);
 
 // True when something other than a folder exists at `path`.
 bool fileExists(std::u16string_view path);
+
+// Creates the folder `path` (its parent must exist); a folder already there is success.
+FileResult createFolder(std::u16string_view path);
+
+// The names of the regular files in `folder`, in no particular order; none when it cannot be
+// read.
+std::vector<std::u16string> fileNamesIn(std::u16string_view folder);

@@ -30,6 +30,8 @@ struct MessageBoxRequest {
     // Captions in place of the standard ones, in button order ("替换", "追加", "取消" on
     // Yes+No+Cancel); the answers stay those of the standard buttons. Empty: standard captions.
     std::vector<std::u16string> buttonTexts;
+    // The button Escape or the window's close button answers; none given: see dismissAnswer.
+    std::optional<MessageBoxAnswer> escapeAnswer;
 };
 
 class MessageBoxService {
@@ -55,4 +57,10 @@ inline MessageBoxAnswer dismissAnswer(MessageBoxButtons buttons) {
             break;
     }
     return MessageBoxAnswer::Ok;
+}
+
+// The answer of `request` dismissed without a choice: its own escape answer, else the one its
+// buttons give.
+inline MessageBoxAnswer dismissAnswer(const MessageBoxRequest& request) {
+    return request.escapeAnswer.value_or(dismissAnswer(request.buttons));
 }

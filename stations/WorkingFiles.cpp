@@ -9,3 +9,7 @@ std::u16string workingFilePath() {
 std::u16string settingsFilePath() {
     return composePath(AppDataFolder(), u"option.dat");
 }
+
+std::u16string setAsideFolderPath() {
+    return composePath(AppDataFolder(), u"left-stations");
+}

@@ -9,3 +9,7 @@ std::u16string workingFilePath();
 
 // The settings file: the output folder and the open-folder option.
 std::u16string settingsFilePath();
+
+// The folder where left working files that were not taken back at start-up are kept (see
+// setAsideLeftFile); it is created when one is first set aside.
+std::u16string setAsideFolderPath();

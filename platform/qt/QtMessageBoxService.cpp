@@ -67,7 +67,7 @@ MessageBoxAnswer QtMessageBoxService::show(const MessageBoxRequest& request) {
     if (request.topmost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
     const std::vector<ButtonPair> buttons = buttonsOf(request.buttons);
-    const MessageBoxAnswer dismissed = dismissAnswer(request.buttons);
+    const MessageBoxAnswer dismissed = dismissAnswer(request);
     QMessageBox::StandardButton defaultButton = buttons.front().first;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const auto& [standard, answer] = buttons[i];

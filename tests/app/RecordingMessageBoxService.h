@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/MessageBoxService.h"
@@ -15,14 +16,16 @@ class RecordingMessageBoxService : public MessageBoxService {
         FBoxes.push_back(request);
         if (FWhileShown) FWhileShown(request);
         if (!FAnswers.empty()) {
-            const MessageBoxAnswer answer = FAnswers.front();
+            const std::optional<MessageBoxAnswer> answer = FAnswers.front();
             FAnswers.pop_front();
-            return answer;
+            return answer.value_or(dismissAnswer(request));
         }
         return request.defaultAnswer.value_or(firstButton(request.buttons));
     }
 
     void queueAnswer(MessageBoxAnswer answer) { FAnswers.push_back(answer); }
+    // The next box is dismissed with Escape (or its close button) instead of a button.
+    void queueEscape() { FAnswers.push_back(std::nullopt); }
     // Runs while each box is up, before it is answered (to look at what the user sees then).
     void whileShown(std::function<void(const MessageBoxRequest&)> look) {
         FWhileShown = std::move(look);
@@ -52,6 +55,6 @@ class RecordingMessageBoxService : public MessageBoxService {
 
   private:
     std::vector<MessageBoxRequest> FBoxes;
-    std::deque<MessageBoxAnswer> FAnswers;
+    std::deque<std::optional<MessageBoxAnswer>> FAnswers;
     std::function<void(const MessageBoxRequest&)> FWhileShown;
 };

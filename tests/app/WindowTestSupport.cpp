@@ -70,8 +70,13 @@ void WindowTest::addStation(const TypedStation& station) {
 }
 
 void WindowTest::addStations(std::initializer_list<std::u16string> names) {
-    for (const std::u16string& name : names)
-        addStation({name, u"http://radio.example/" + name, u"", u"", u"", false});
+    for (const std::u16string& name : names) {
+        // An address holds no blanks: those of the name are escaped as in a web address.
+        std::u16string path;
+        for (const char16_t c : name)
+            path += c == u' ' ? std::u16string(u"%20") : std::u16string(1, c);
+        addStation({name, u"http://radio.example/" + path, u"", u"", u"", false});
+    }
 }
 
 void WindowTest::pressAltM() {

@@ -92,8 +92,10 @@ class RecordingShell : public ShellOpenService {
   public:
     bool openFolder(const std::u16string& path) override {
         FFolders.push_back(path);
-        return true;
+        return FOpensFolders;
     }
+    // As on a desktop without a file manager: every folder fails to open.
+    void failFolders() { FOpensFolders = false; }
     bool openAddress(const std::u16string& address) override {
         FAddresses.push_back(address);
         return true;
@@ -104,6 +106,7 @@ class RecordingShell : public ShellOpenService {
   private:
     std::vector<std::u16string> FFolders;
     std::vector<std::u16string> FAddresses;
+    bool FOpensFolders = true;
 };
 
 // Points XDG_DATA_HOME at a fresh temporary folder for the object's life, so the working file

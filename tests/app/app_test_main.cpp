@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <vector>
 
 #include "app/ChineseTranslations.h"
@@ -24,7 +25,9 @@ int main(int argc, char** argv) {
     static char programName[] = "rovena";
     static std::vector<char*> qtArgv{programName, nullptr};
     static int qtArgc = 1;
+    auto chineseLocale = std::make_unique<ChineseSystemLocaleForQt>();
     QApplication application(qtArgc, qtArgv.data());
+    chineseLocale.reset();
     // As the program does: Qt's own texts and the file-error reasons in Chinese.
     if (!speakChinese(application)) return 2;
     return RUN_ALL_TESTS();

@@ -7,6 +7,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLocale>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -29,6 +32,25 @@ void whenDialogAppears(const std::function<void(QFileDialog&)>& act) {
         }
     });
     timer->start();
+}
+
+// The file dialogs' list speaks Chinese whatever the system's locale (the tests run under the
+// environment's, C.UTF-8 on most build machines): a folder's type and the dates.
+TEST(QtFileDialogs, TheFileListReadsInChineseWhateverTheSystemLocale) {
+    EXPECT_EQ(QLocale::system().language(), QLocale::Chinese);
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("folder")));
+    QFileSystemModel model;
+    QSignalSpy loaded(&model, &QFileSystemModel::directoryLoaded);
+    model.setRootPath(root.path());
+    ASSERT_TRUE(loaded.wait(5000));
+    const QModelIndex folder = model.index(QDir(root.path()).filePath(QStringLiteral("folder")));
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_EQ(model.data(folder.siblingAtColumn(2)).toString(), QStringLiteral("文件夹"));
+    const QString date = model.data(folder.siblingAtColumn(3)).toString();
+    EXPECT_EQ(date, QLocale(QLocale::Chinese, QLocale::China)
+                        .toString(model.lastModified(folder), QLocale::ShortFormat))
+        << date.toStdString();
 }
 
 TEST(QtFolderBrowser, ShowsAFoldersOnlyDialogAndAnswersTheChoice) {

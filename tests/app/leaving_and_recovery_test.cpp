@@ -7,16 +7,26 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/AppPaths.h"
+#include "platform/Unicode.h"
 
 #include "tests/app/WindowTestSupport.h"
 
 namespace {
 
 const char16_t kCloseQuestion[] = u"还有电台尚未生成电台文件，退出后将丢失。确定退出吗？";
+
+QByteArray readBytes(const std::u16string& path) {
+    QFile file(QString::fromStdU16String(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class LeavingTest : public WindowTest {
   protected:
@@ -203,19 +213,29 @@ TEST_F(RecoveryTest, StartUpRemovesTheTemporaryFilesOfKilledSaves) {
     EXPECT_TRUE(QFile::exists(folder + QLatin1Char('/') + running));
 }
 
-TEST_F(RecoveryTest, NoOrNothingToRecoverStartsWithTheEmptyTable) {
+// Whatever start-up finds, the program starts on the empty table; what it cannot take back it
+// keeps aside (and says where), and only a file with nothing in it is replaced.
+TEST_F(RecoveryTest, DeclinedOrUnreadableLeftFilesAreSetAsideAndTheTableStartsEmpty) {
     enum class Left { DeclinedStations, EmptyTable, DamagedFile, NotAStationTable };
     struct Case {
         const char* label;
         Left left;
-        bool asked;
+        std::vector<std::u16string> boxStarts;  // the boxes of the second start
+        bool setAside;
     };
     const Case cases[] = {
-        {"declined", Left::DeclinedStations, true},
-        {"empty table", Left::EmptyTable, false},
-        {"damaged file", Left::DamagedFile, false},
-        {"not a station table", Left::NotAStationTable, false},
+        {"declined",
+         Left::DeclinedStations,
+         {u"发现上次未生成文件的 1 个电台", u"这 1 个电台已保存到“"},
+         true},
+        {"empty table", Left::EmptyTable, {}, false},
+        {"damaged file", Left::DamagedFile, {u"上次留下的工作文件无法读取，已移到“"}, true},
+        {"not a station table",
+         Left::NotAStationTable,
+         {u"上次留下的工作文件无法读取，已移到“"},
+         true},
     };
+    const QDir setAside(QString::fromStdU16String(setAsideFolderPath()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         startWindow({MessageBoxAnswer::No});
@@ -233,9 +253,27 @@ TEST_F(RecoveryTest, NoOrNothingToRecoverStartsWithTheEmptyTable) {
             other.AppendRecord({TVarRec::unicode(u"x")});
             other.SaveToFile(workingFilePath(), dfBinary);
         }
+        const QByteArray left = readBytes(workingFilePath());
+        const QStringList before = setAside.entryList(QDir::Files);
 
         startWindow({MessageBoxAnswer::No});
-        EXPECT_EQ(boxes.boxes().size(), c.asked ? 1u : 0u);
+        ASSERT_EQ(boxes.boxes().size(), c.boxStarts.size());
+        for (std::size_t i = 0; i < c.boxStarts.size(); ++i)
+            EXPECT_TRUE(boxes.boxes()[i].text.starts_with(c.boxStarts[i]))
+                << utf8(boxes.boxes()[i].text);
+        const QStringList after = setAside.entryList(QDir::Files);
+        if (c.setAside) {
+            // The box names the file, which holds the left bytes unchanged.
+            ASSERT_EQ(after.size(), before.size() + 1);
+            const std::u16string& said = boxes.boxes().back().text;
+            QString moved;
+            for (const QString& name : after)
+                if (!before.contains(name)) moved = setAside.filePath(name);
+            EXPECT_NE(said.find(moved.toStdU16String()), std::u16string::npos) << utf8(said);
+            EXPECT_EQ(readBytes(moved.toStdU16String()), left);
+        } else {
+            EXPECT_EQ(after, before);
+        }
         EXPECT_EQ(form->ClientDataSet1.RecordCount(), 0);
         EXPECT_EQ(form->ClientDataSet1.Fields().Count(), 20);
         EXPECT_FALSE(form->SpeedButton1->isEnabled());
@@ -244,6 +282,74 @@ TEST_F(RecoveryTest, NoOrNothingToRecoverStartsWithTheEmptyTable) {
         EXPECT_EQ(stored.fieldNames.size(), 20u);
         EXPECT_TRUE(stored.rows.empty());
     }
+}
+
+// Escape (or closing the box) on the start-up question takes the stations back, as 是 does.
+TEST_F(RecoveryTest, EscapeOnTheQuestionTakesTheStationsBack) {
+    leaveStationsBehind({u"One", u"Two", u"Three"});
+    form.reset();
+    boxes.clear();
+    boxes.queueEscape();
+    form = std::make_unique<TForm1>(WindowServices{boxes, folders, shell, fileDialogs});
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes().front().escapeAnswer, MessageBoxAnswer::Yes);
+    EXPECT_EQ(form->ClientDataSet1.RecordCount(), 3);
+    EXPECT_EQ(workingFile().names(), (std::vector<std::u16string>{u"One", u"Two", u"Three"}));
+    EXPECT_TRUE(form->SpeedButton1->isEnabled());
+}
+
+// A declined list is a station file of its own: it opens as the list, station for station.
+TEST_F(RecoveryTest, ADeclinedListOpensLikeAnyStationFile) {
+    leaveStationsBehind({u"One", u"Two"});
+    startWindow({MessageBoxAnswer::No});
+    ASSERT_EQ(form->ClientDataSet1.RecordCount(), 0);
+    const QStringList files =
+        QDir(QString::fromStdU16String(setAsideFolderPath())).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.front().startsWith(QStringLiteral("left-")) &&
+                files.front().endsWith(QStringLiteral(".cds")))
+        << files.front().toStdString();
+
+    boxes.clear();
+    form->openFiles(
+        {QString::fromStdU16String(setAsideFolderPath()) + QLatin1Char('/') + files.front()});
+    EXPECT_EQ(tableNames(), (std::vector<std::u16string>{u"One", u"Two"}));
+    EXPECT_EQ(workingFile().names(), (std::vector<std::u16string>{u"One", u"Two"}));
+}
+
+// Declining again and again keeps the newest ten set-aside lists; files of other names in the
+// folder are the user's own and stay.
+TEST_F(RecoveryTest, TheNewestTenDeclinedListsAreKept) {
+    const QString folder = QString::fromStdU16String(setAsideFolderPath());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile own(folder + QStringLiteral("/mine.cds"));
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("mine");
+    }
+    for (int run = 1; run <= 12; ++run) {
+        startWindow({MessageBoxAnswer::No});
+        leaveStationsBehind({u"Run " + utf8ToUtf16(std::to_string(run))});
+    }
+    startWindow({MessageBoxAnswer::No});
+    QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    ASSERT_TRUE(files.removeOne(QStringLiteral("mine.cds")));
+    ASSERT_EQ(files.size(), 10);
+    // Runs 3 to 12 are left, whatever the names' numbers look like.
+    std::vector<std::u16string> kept;
+    for (const QString& name : files) {
+        const StoredTable stored =
+            readStationFile((folder + QLatin1Char('/') + name).toStdU16String());
+        ASSERT_EQ(stored.rows.size(), 1u);
+        kept.push_back(stored.value(0, u"电台名称"));
+    }
+    std::sort(kept.begin(), kept.end(), [](const std::u16string& a, const std::u16string& b) {
+        return std::stoi(utf16ToUtf8(a.substr(4))) < std::stoi(utf16ToUtf8(b.substr(4)));
+    });
+    std::vector<std::u16string> expected;
+    for (int run = 3; run <= 12; ++run)
+        expected.push_back(u"Run " + utf8ToUtf16(std::to_string(run)));
+    EXPECT_EQ(kept, expected);
 }
 
 }  // namespace

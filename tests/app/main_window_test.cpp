@@ -347,7 +347,7 @@ TEST_F(MainWindowTest, StartUpWritesTheEmptyTableToTheWorkingFile) {
     addStations({u"one", u"two"});
     ASSERT_EQ(workingFile().rows.size(), 2u);
     startWindow({MessageBoxAnswer::No});
-    EXPECT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes().size(), 2u);  // the question, then where the stations went
     EXPECT_TRUE(workingFile().rows.empty());
 }
 

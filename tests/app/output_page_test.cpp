@@ -71,7 +71,7 @@ TEST_F(OutputPageTest, GenerateMovesTheWorkingFileIntoTheFolder) {
     EXPECT_FALSE(workingFileExists());
     EXPECT_EQ(readStationFile(outputFile(QStringLiteral("stations.cds"))).names(),
               (std::vector<std::u16string>{u"One", u"Two"}));
-    EXPECT_FALSE(form->SpeedButton3->isEnabled());
+    EXPECT_TRUE(form->SpeedButton3->isEnabled());
     EXPECT_TRUE(shell.folders().empty());  // the option is off
     // The table in memory is untouched.
     EXPECT_EQ(form->ClientDataSet1.RecordCount(), 2);
@@ -81,18 +81,70 @@ TEST_F(OutputPageTest, GenerateMovesTheWorkingFileIntoTheFolder) {
     addStation({u"Three", u"https://radio.example/3", u"", u"", u"", false});
     form->BitBtn3->click();
     boxes.clear();
-    // A name typed with the extension gets it once more.
-    generate(QStringLiteral("more.cds"));
-    expectOneBox(boxes, u"成功生成了more.cds.cds文件!", MessageBoxIcon::Information,
+    // A name typed with the extension (in any case) does not get it twice.
+    generate(QStringLiteral("more.CDS"));
+    expectOneBox(boxes, u"成功生成了more.CDS文件!", MessageBoxIcon::Information,
                  MessageBoxButtons::Ok, false);
-    EXPECT_EQ(readStationFile(outputFile(QStringLiteral("more.cds.cds"))).names(),
+    EXPECT_EQ(readStationFile(outputFile(QStringLiteral("more.CDS"))).names(),
               (std::vector<std::u16string>{u"One", u"Two", u"Three"}));
-    // The preview stays disabled for the rest of the run.
-    EXPECT_FALSE(form->SpeedButton3->isEnabled());
+    EXPECT_FALSE(
+        QFile::exists(QString::fromStdU16String(outputFile(QStringLiteral("more.CDS.cds")))));
+    EXPECT_TRUE(form->SpeedButton3->isEnabled());
+
+    // The extension alone is no name.
+    boxes.clear();
+    generate(QStringLiteral(".cds"));
+    expectOneBox(boxes, u"请先输入预生成cds的文件名！", MessageBoxIcon::Information,
+                 MessageBoxButtons::Ok, false);
+}
+
+// After a generate the list goes on: the preview shows what the table holds when it is shown,
+// and generating again, at once or after a change, writes the current stations (after the
+// replace question), never an error.
+TEST_F(OutputPageTest, AfterAGenerateThePreviewAndGenerateGoOnWithTheCurrentStations) {
+    const auto listed = [this] {
+        std::vector<std::u16string> names;
+        for (int i = 0; i < form->ListView1->count(); ++i)
+            names.emplace_back(form->ListView1->caption(i));
+        return names;
+    };
+    form->SpeedButton3->click();
+    ASSERT_TRUE(form->ListView1->isVisible());
+    generate(QStringLiteral("stations"));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(form->SpeedButton3->isEnabled());
+
+    form->BitBtn2->click();
+    addStation({u"Three", u"https://radio.example/3", u"", u"", u"", false});
+    form->BitBtn3->click();
+    EXPECT_TRUE(form->ListView1->isVisible());
+    EXPECT_EQ(listed(), (std::vector<std::u16string>{u"One", u"Two", u"Three"}));
+
+    for (const char* label : {"after a change", "at once"}) {
+        SCOPED_TRACE(label);
+        boxes.clear();
+        boxes.queueAnswer(MessageBoxAnswer::Yes);  // replace the file of the first generate
+        generate(QStringLiteral("stations"));
+        ASSERT_EQ(boxes.boxes().size(), 2u);
+        EXPECT_EQ(boxes.boxes()[0].text, u"文件已存在，是否替换？");
+        EXPECT_EQ(boxes.boxes()[1].text, u"成功生成了stations.cds文件!");
+        EXPECT_EQ(readStationFile(outputFile(QStringLiteral("stations.cds"))).names(),
+                  (std::vector<std::u16string>{u"One", u"Two", u"Three"}));
+        EXPECT_FALSE(workingFileExists());
+        // The preview, hidden and shown again, still lists every station.
+        form->SpeedButton3->click();
+        form->SpeedButton3->click();
+        EXPECT_EQ(listed(), (std::vector<std::u16string>{u"One", u"Two", u"Three"}));
+        EXPECT_EQ(boxes.boxes().size(), 2u);
+    }
+    // Nothing waits to be generated: leaving asks nothing.
+    boxes.clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 TEST_F(OutputPageTest, AFailedMoveIsReportedAndNothingElseHappens) {
-    enum class Failure { ExistingFile, MissingFolder, WorkingFileGone };
+    enum class Failure { ExistingFile, MissingFolder };
     struct Case {
         const char* label;
         Failure failure;
@@ -102,7 +154,6 @@ TEST_F(OutputPageTest, AFailedMoveIsReportedAndNothingElseHappens) {
         // Replacing a file that may not be written (after 是 to the question).
         {"ExistingFile", Failure::ExistingFile, "拒绝访问"},
         {"MissingFolder", Failure::MissingFolder, "找不到文件或文件夹"},
-        {"WorkingFileGone", Failure::WorkingFileGone, "找不到文件或文件夹"},
     };
     form->CheckBox2->setChecked(true);
     for (const Case& c : cases) {
@@ -116,10 +167,8 @@ TEST_F(OutputPageTest, AFailedMoveIsReportedAndNothingElseHappens) {
             existing.close();
             ASSERT_TRUE(existing.setPermissions(QFileDevice::ReadOwner));
             boxes.queueAnswer(MessageBoxAnswer::Yes);
-        } else if (c.failure == Failure::MissingFolder) {
-            form->StatusBar1->SetPanelText(1, dataHome.path(QStringLiteral("missing")));
         } else {
-            ASSERT_TRUE(QFile::remove(QString::fromStdU16String(workingFilePath())));
+            form->StatusBar1->SetPanelText(1, dataHome.path(QStringLiteral("missing")));
         }
         const bool workingFileBefore = workingFileExists();
         const std::u16string target =
@@ -207,6 +256,24 @@ TEST_F(OutputPageTest, FolderButtonsChooseAndOpenTheOutputFolder) {
     form->SpeedButton6->click();
     EXPECT_EQ(shell.folders(), (std::vector<std::u16string>{u"/srv/电台"}));
     EXPECT_TRUE(boxes.boxes().empty());
+
+    // Without a file manager, or without a folder, opening says why it cannot.
+    shell.failFolders();
+    form->SpeedButton6->click();
+    expectOneBox(boxes, u"无法打开文件夹“/srv/电台”：系统中没有可以打开文件夹的程序。",
+                 MessageBoxIcon::Warning, MessageBoxButtons::Ok, false);
+    boxes.clear();
+    form->CheckBox2->setChecked(true);
+    form->StatusBar1->SetPanelText(1, outputFolder);
+    generate(QStringLiteral("opened"));
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[1].text, u"无法打开文件夹“" + outputFolder.toStdU16String() +
+                                         u"”：系统中没有可以打开文件夹的程序。");
+    boxes.clear();
+    form->StatusBar1->SetPanelText(1, QString());
+    form->SpeedButton6->click();
+    expectOneBox(boxes, u"还没有选择保存目录。", MessageBoxIcon::Information, MessageBoxButtons::Ok,
+                 false);
 }
 
 TEST_F(OutputPageTest, ForumButtonOpensTheForumPage) {

@@ -1,5 +1,5 @@
-// The preview list: loading the working file into the list, sorting by the column header with
-// the list's own comparison, and a load that fails.
+// The preview list: listing the table's stations, sorting by the column header with the list's
+// own comparison, and what becomes of the working file not mattering to it.
 
 #include <gtest/gtest.h>
 
@@ -64,24 +64,33 @@ TEST_F(PreviewTest, EachClickFlipsTheListAndReloadsIt) {
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
-TEST_F(PreviewTest, HeaderClicksSortDescendingThenAscendingForTheWholeRun) {
-    SortAscending = false;  // as at program start
+TEST_F(PreviewTest, HeaderClicksSortAscendingThenDescendingWithTheirArrow) {
+    SortAscending = true;  // as at program start
     form->SpeedButton3->click();
+    QHeaderView* header = form->ListView1->header();
+    EXPECT_FALSE(header->isSortIndicatorShown());
 
-    clickHeader();
-    EXPECT_EQ(listed(), (Names{"c", "b", "A"}));
-    EXPECT_TRUE(SortAscending);
     clickHeader();
     EXPECT_EQ(listed(), (Names{"A", "b", "c"}));
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_FALSE(SortAscending);
     clickHeader();
     EXPECT_EQ(listed(), (Names{"c", "b", "A"}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    clickHeader();
+    EXPECT_EQ(listed(), (Names{"A", "b", "c"}));
 
-    // A reload lists the table order again; the direction carries on from where it was.
+    // A reload lists the table order again, without an arrow; the direction carries on from
+    // where it was.
     form->SpeedButton3->click();
     form->SpeedButton3->click();
     EXPECT_EQ(listed(), (Names{"b", "A", "c"}));
+    EXPECT_FALSE(header->isSortIndicatorShown());
     clickHeader();
-    EXPECT_EQ(listed(), (Names{"A", "b", "c"}));
+    EXPECT_EQ(listed(), (Names{"c", "b", "A"}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
@@ -110,7 +119,10 @@ TEST_F(PreviewTest, AfterAPreviewTheLastStationIsCurrentOnTheEntryPage) {
                  true, MessageBeepKind::Error);
 }
 
-TEST_F(PreviewTest, AFailedLoadIsReportedAndTheTableGoesOnWithItsRows) {
+// The preview lists the table itself: whatever became of the working file (moved away by a
+// generate, overwritten, cut short), it shows the stations the user has, and the table keeps
+// them.
+TEST_F(PreviewTest, ThePreviewListsTheTableWhateverTheWorkingFileHolds) {
     struct Case {
         const char* label;
         bool remove;
@@ -121,7 +133,6 @@ TEST_F(PreviewTest, AFailedLoadIsReportedAndTheTableGoesOnWithItsRows) {
         {"NotADatapacket", false, QByteArray("this is not a station file")},
         {"CutShort", false, {}},  // filled below: the first 40 bytes of a real one
     };
-    form->SpeedButton3->click();  // list shown with b, A, c
     QFile good(QString::fromStdU16String(workingFilePath()));
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
     const QByteArray goodBytes = good.readAll();
@@ -135,14 +146,13 @@ TEST_F(PreviewTest, AFailedLoadIsReportedAndTheTableGoesOnWithItsRows) {
         else
             writeWorkingFile(c.bytes.isEmpty() ? goodBytes.left(40) : c.bytes);
 
-        form->SpeedButton3->click();
-
-        expectOneBox(boxes, u"导入错误，请查看路径或者文件是否有效。", MessageBoxIcon::Information,
-                     MessageBoxButtons::Ok, false);
-        EXPECT_EQ(listed(), (Names{"b", "A", "c"}));  // the previous items stay
+        form->SpeedButton3->click();  // shown
+        EXPECT_TRUE(form->ListView1->isVisible());
+        EXPECT_EQ(listed(), (Names{"b", "A", "c"}));
+        form->SpeedButton3->click();  // hidden
+        EXPECT_TRUE(boxes.boxes().empty());
         ASSERT_TRUE(form->ClientDataSet1.Active());
         EXPECT_EQ(form->ClientDataSet1.RecordCount(), 3);
-        EXPECT_EQ(form->ClientDataSet1.RecNo(), 1);
     }
 
     // The entry page goes on working, and its next save writes a good working file again.
@@ -150,6 +160,24 @@ TEST_F(PreviewTest, AFailedLoadIsReportedAndTheTableGoesOnWithItsRows) {
     boxes.clear();
     addStation({u"d", u"http://radio.example/d", u"", u"", u"", false});
     EXPECT_EQ(workingFile().names(), (std::vector<std::u16string>{u"b", u"A", u"c", u"d"}));
+}
+
+// Stations added while the preview is shown on the output page (a dropped list) show at once,
+// and none of them is lost to a preview of the file as it was before their save.
+TEST_F(PreviewTest, StationsImportedWhileThePreviewIsShownAppearInIt) {
+    form->SpeedButton3->click();
+    const QString list = dataHome.path(QStringLiteral("more.m3u"));
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "#EXTM3U\n#EXTINF:-1,d\nhttp://radio.example/d\n"
+            "#EXTINF:-1,e\nhttp://radio.example/e\n");
+    }
+    form->openFiles({list});
+    EXPECT_EQ(listed(), (Names{"b", "A", "c", "d", "e"}));
+    EXPECT_EQ(tableNames(), (std::vector<std::u16string>{u"b", u"A", u"c", u"d", u"e"}));
+    EXPECT_EQ(workingFile().names(), (std::vector<std::u16string>{u"b", u"A", u"c", u"d", u"e"}));
 }
 
 TEST_F(PreviewTest, SortingOrReloadingDropsTheSelectedRow) {

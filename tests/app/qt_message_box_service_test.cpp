@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -173,6 +174,22 @@ TEST(QtMessageBoxService, AnswersThePressedButtonOrTheDismissAnswer) {
         });
         EXPECT_EQ(service.show(request), c.answer);
     }
+}
+
+// A box whose Escape answers Yes (a question where dismissing must never be the harmful
+// answer): the Escape key and closing the box both answer Yes, the buttons still their own.
+TEST(QtMessageBoxService, AnOwnEscapeAnswerIsWhatEscapeAndClosingAnswer) {
+    QtMessageBoxService service;
+    MessageBoxRequest request;
+    request.text = u"keep them?";
+    request.buttons = MessageBoxButtons::YesNo;
+    request.escapeAnswer = MessageBoxAnswer::Yes;
+    whenBoxAppears([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    EXPECT_EQ(service.show(request), MessageBoxAnswer::Yes);
+    whenBoxAppears([](QMessageBox& box) { box.close(); });
+    EXPECT_EQ(service.show(request), MessageBoxAnswer::Yes);
+    whenBoxAppears([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+    EXPECT_EQ(service.show(request), MessageBoxAnswer::No);
 }
 
 }  // namespace

@@ -16,8 +16,7 @@
 //                    "Cannot perform this operation on an empty dataset."
 //   next page        请先保存当前记录！ with no station; 当前电台已修改… as for moving
 //   edit mode        leaving it: 当前电台已修改… as for moving
-//   generate         成功生成了….cds文件!; 生成文件失败：… when the last generate already moved the
-//                    working file away and nothing changed since
+//   generate         成功生成了….cds文件! (also right after another generate)
 //   import           the summary 已导入 …
 //   open generated   电台列表中已有 … (replace, append or cancel) when the list is not empty
 //   type, clear, previous page, preview: none
@@ -488,13 +487,9 @@ class SoakTest : public ::testing::Test {
     void generate() {
         const QString name = QStringLiteral("soak%1").arg(++FGenerated);
         form->LabeledEdit1->setText(name);
-        // A generate moves the working file away; until the next change there is nothing to
-        // move, and a second generate says so.
-        expectBoxes({FWorkingFileExpected
-                         ? u"成功生成了" + name.toStdU16String() + u".cds文件!"
-                         : u"生成文件失败：" +
-                               (FOutput + QLatin1Char('/') + name).toStdU16String() +
-                               u".cds\n找不到文件或文件夹"});
+        // A generate moves the working file away; a second one before the next change writes
+        // the table again.
+        expectBoxes({u"成功生成了" + name.toStdU16String() + u".cds文件!"});
         form->Button1->click();
         const QString path = FOutput + QLatin1Char('/') + name + QStringLiteral(".cds");
         if (QFile::exists(path)) {

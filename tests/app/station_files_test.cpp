@@ -395,7 +395,7 @@ TEST_F(StationFilesTest, GeneratingOntoAnExistingFileAsksFirst) {
     EXPECT_EQ(readStationFile(opened.toStdU16String()).names(),
               (std::vector<std::u16string>{u"A", u"B", u"C"}));
     EXPECT_FALSE(QFile::exists(QString::fromStdU16String(workingFilePath())));
-    EXPECT_FALSE(form->SpeedButton3->isEnabled());
+    EXPECT_TRUE(form->SpeedButton3->isEnabled());
     EXPECT_EQ(
         QDir(dataHome.path()).entryList({QStringLiteral(".*tmp*")}, QDir::Hidden | QDir::Files),
         QStringList());

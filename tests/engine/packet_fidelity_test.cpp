@@ -227,4 +227,36 @@ TEST(PacketFidelity, ForeignPacketsSurviveSaveAndBothXmlForms) {
     }
 }
 
+// Other writers store a column's "SUBTYPE" name without its terminating 0: the counted bytes are
+// the name. An unknown name is kept as it came, a known one sets the column's subtype.
+TEST(PacketFidelity, SubtypeNamesWithoutTheirZeroLoad) {
+    const Bytes unknown = hexBytes(
+        "96 19 E0 BD 01 00 00 00 18 00 00 00 01 00 00 00 00 00 03 00 00 00 48 00"
+        "0B 53 6F 50 77 64 53 53 57 41 2E 30"  // "SoPwdSSWA.0"
+        "01 00 4A 00 00 00 02 00"              // type word, two attributes
+        "05 57 49 44 54 48 02 00 02 00 3C 00"  // WIDTH 60
+        "07 53 55 42 54 59 50 45 01 00 49 00"  // SUBTYPE, a string of one counted byte
+        "01 48"                                // "H", no 0
+        "00 00");                              // no table attributes
+    DSBASE table;
+    ASSERT_EQ(load(table, unknown), DBIERR_NONE);
+    EXPECT_EQ(hexOf(save(table, 0)), hexOf(unknown));
+    EXPECT_NE(textOf(save(table, kUtf8Xml)).find("SUBTYPE=\"H\""), std::string::npos)
+        << textOf(save(table, kUtf8Xml));
+
+    // The same column with a known name, with and without its 0, loads the same way.
+    const auto withName = [](const std::string& counted) {
+        return hexBytes(
+            "96 19 E0 BD 01 00 00 00 18 00 00 00 01 00 00 00 00 00 03 00 00 00 48 00"
+            "01 62 01 00 4B 00 00 00 01 00"  // "b": bin.hex, one attribute
+            "07 53 55 42 54 59 50 45 01 00 49 00" +
+            counted + "00 00");
+    };
+    DSBASE withZero;
+    DSBASE withoutZero;
+    ASSERT_EQ(load(withZero, withName("07 42 69 6E 61 72 79 00")), DBIERR_NONE);
+    ASSERT_EQ(load(withoutZero, withName("06 42 69 6E 61 72 79")), DBIERR_NONE);
+    EXPECT_EQ(textOf(save(withoutZero, kUtf8Xml)), textOf(save(withZero, kUtf8Xml)));
+}
+
 }  // namespace

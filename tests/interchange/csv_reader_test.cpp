@@ -80,6 +80,44 @@ TEST(CsvReader, UrlResolvedCountryCodeAndTags) {
     EXPECT_EQ(u8(read.entries[1].address), "http://b.example/") << "an empty url_resolved";
 }
 
+// Player lists often begin with comment lines: a line whose first character is '#' is no
+// entry, in both forms, wherever it stands, whatever separators or markers it holds; a '#' that
+// is not the line's first character, or that stands inside a quoted field, is text.
+TEST(CsvReader, CommentLinesAreNoEntries) {
+    struct Case {
+        const char* label;
+        const char* text;
+        std::vector<const char*> addresses;
+    };
+    const Case cases[] = {
+        {"before a header",
+         "# Find lots more stations at http://www.example.com\n"
+         "#, trailing comma\nname,url\nA,http://a.example/\n",
+         {"http://a.example/"}},
+        {"headerless, between records",
+         "# http://www.example.com\nA,http://a.example/\n#B,http://b.example/\r\n"
+         "C,http://c.example/#frag\n",
+         {"http://a.example/", "http://c.example/#frag"}},
+        {"semicolons in the comment do not choose the separator",
+         "# a;b;c;d;e\nname,url\nA,http://a.example/\n",
+         {"http://a.example/"}},
+        {"a quoted line break before a '#'",
+         "name,url\n\"Two\n#Lines\",http://t.example/\n",
+         {"http://t.example/"}},
+        {"a blank before '#'", " #x,http://x.example/\n", {"http://x.example/"}},
+        {"only comments", "# one\n# two\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const PlaylistReadResult read = readCsv(c.text);
+        ASSERT_TRUE(read.ok());
+        std::vector<std::string> addresses;
+        for (const auto& entry : read.entries) addresses.push_back(u8(entry.address));
+        EXPECT_EQ(addresses, std::vector<std::string>(c.addresses.begin(), c.addresses.end()));
+    }
+    EXPECT_EQ(csvSeparator("# a;b;c;d;e\nname,url\n"), ',');
+}
+
 TEST(CsvReader, Faults) {
     struct Case {
         const char* text;

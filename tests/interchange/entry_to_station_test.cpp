@@ -105,6 +105,33 @@ TEST(EntryToStation, AStationGetsTheTypedValuesAndWhatTheListAdds) {
     EXPECT_TRUE(isTelevisionStation(tv));
 }
 
+// Lists of Chinese TV channels say TV only in a name or a group; a list's own radio mark keeps
+// a station radio whatever its name.
+TEST(EntryToStation, ANameOrGroupThatSaysTelevisionMakesATvStation) {
+    struct Case {
+        const char16_t* name;
+        const char16_t* group;
+        bool radioMark;
+        bool television;
+    };
+    const Case cases[] = {
+        {u"CCTV-13 新闻", u"", false, true},      {u"湖南卫视", u"", false, true},
+        {u"综合频道", u"央视", false, true},      {u"Channel 5", u"卫视", false, true},
+        {u"Arte", u"Television", false, true},    {u"News TV", u"", false, true},
+        {u"中国之声", u"新闻", false, false},     {u"TVB Radio", u"", false, false},
+        {u"CCTV 音乐之声", u"央视", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(u8(c.name));
+        StationEntry e;
+        e.name = c.name;
+        e.group = c.group;
+        e.address = u"http://tv.example/live";
+        e.radio = c.radioMark;
+        EXPECT_EQ(isTelevisionStation(entryToStation(e).values), c.television);
+    }
+}
+
 TEST(EntryToStation, TheValuesAreThoseOfATypedStationWithTheSameInputs) {
     for (bool television : {false, true}) {
         StationEntry e;

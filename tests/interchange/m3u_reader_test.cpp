@@ -2,6 +2,9 @@
 
 #include "interchange/M3uReader.h"
 
+#include "interchange/EntryToStation.h"
+#include "interchange/StationColumns.h"
+
 #include "interchange/TextDecoding.h"
 #include "tests/interchange/InterchangeTestSupport.h"
 
@@ -28,7 +31,7 @@ TEST(M3uReader, ReadsTheAwkwardFixture) {
     const std::vector<EntryView> expected = {
         entry("中国之声", "http://ngcdn001.cnr.cn/live/zgzs/index.m3u8", "新闻"),
         entry("Jazz, Smooth", "HTTP://Jazz.Example.org:8000/smooth", "Music"),
-        entry("CCTV-1 综合", "rtmp://tv.example.cn/live/cctv1", "TV Channels", true),
+        entry("CCTV-1 综合", "rtmp://tv.example.cn/live/cctv1", "TV Channels"),
         entry("Radio about TV", "mms://radio.example/tvtalk", "TV", false),
         entry("Entry without address", ""),
         entry("Ftp feed", "ftp://files.example/feed", "", true),
@@ -36,6 +39,11 @@ TEST(M3uReader, ReadsTheAwkwardFixture) {
         entry("", "http://jazz.example.org:8000/smooth/"),
     };
     EXPECT_EQ(views(read.entries), expected);
+    // TV by group is the entry rule's; radio="true" is the reader's mark that outweighs it.
+    EXPECT_FALSE(read.entries[2].radio);
+    EXPECT_TRUE(read.entries[3].radio);
+    EXPECT_TRUE(isTelevisionStation(entryToStation(read.entries[2]).values));
+    EXPECT_FALSE(isTelevisionStation(entryToStation(read.entries[3]).values));
 }
 
 TEST(M3uReader, CountryAndLanguageAttributesAndALoneCarriageReturn) {
@@ -73,13 +81,15 @@ TEST(M3uReader, ExtInfLines) {
     }
 }
 
-TEST(M3uReader, TelevisionGroups) {
-    for (const char16_t* group :
-         {u"TV", u"tv", u"News TV", u"TV-Sport", u"Television", u"电视", u"卫视电视台"}) {
-        EXPECT_TRUE(isTelevisionGroup(group)) << u8(group);
+TEST(M3uReader, NamesAndGroupsThatMentionTelevision) {
+    for (const char16_t* text :
+         {u"TV", u"tv", u"News TV", u"TV-Sport", u"Television", u"电视", u"卫视电视台", u"央视",
+          u"湖南卫视", u"CCTV", u"CCTV-13", u"cctv5", u"凤凰CCTV"}) {
+        EXPECT_TRUE(mentionsTelevision(text)) << u8(text);
     }
-    for (const char16_t* group : {u"", u"CCTV", u"TVB Radio", u"Radio", u"电台", u"tvguide"}) {
-        EXPECT_FALSE(isTelevisionGroup(group)) << u8(group);
+    for (const char16_t* text :
+         {u"", u"TVB Radio", u"Radio", u"电台", u"tvguide", u"CCT", u"视频"}) {
+        EXPECT_FALSE(mentionsTelevision(text)) << u8(text);
     }
 }
 

@@ -60,18 +60,6 @@ TEST(AttributeValues, RoundTripAndEveryShorterPrefixFails) {
              }
              return ok;
          }},
-        {"SUBTYPE", kTypeWordString16, encodeSubtypeValue("Binary"),
-         [](std::span<const unsigned char> b, bool check) {
-             std::string_view name = "untouched";
-             const bool ok = decodeSubtypeValue(kTypeWordString16, b, &name);
-             if (!ok) {
-                 EXPECT_EQ(name, "untouched");
-             }
-             if (ok && check) {
-                 EXPECT_EQ(name, "Binary");
-             }
-             return ok;
-         }},
         {"CHANGE_LOG", kTypeWordUInt32Array, encodeChangeLog(log),
          [&log](std::span<const unsigned char> b, bool check) {
              std::vector<ChangeLogTriple> out = {{9, 9, 9}};
@@ -93,6 +81,34 @@ TEST(AttributeValues, RoundTripAndEveryShorterPrefixFails) {
             // A copy of exactly n bytes, so that a read past them is caught by the sanitizers.
             const Bytes prefix(c.encoding.begin(), c.encoding.begin() + n);
             EXPECT_FALSE(c.decode(prefix, false));
+        }
+    }
+}
+
+// A subtype's name is the counted bytes up to the first 0, or all of them: other writers store
+// it without the 0, and nothing past the count is read (each case is a copy of exactly its bytes).
+TEST(AttributeValues, SubtypeNamesWithOrWithoutTheirZero) {
+    struct Case {
+        Bytes value;
+        std::string_view name;
+    };
+    const Case cases[] = {
+        {encodeSubtypeValue("Binary"), "Binary"},
+        {Bytes{'W', 'A', '.', '0'}, "WA.0"},
+        {Bytes{'H'}, "H"},
+        {Bytes{'A', 0, 'B'}, "A"},
+        {Bytes{0}, ""},
+        {Bytes{}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        std::string_view name = "untouched";
+        ASSERT_TRUE(decodeSubtypeValue(kTypeWordString16, c.value, &name));
+        EXPECT_EQ(name, c.name);
+        if (!c.value.empty()) {
+            EXPECT_GE(reinterpret_cast<const unsigned char*>(name.data()), c.value.data());
+            EXPECT_LE(reinterpret_cast<const unsigned char*>(name.data() + name.size()),
+                      c.value.data() + c.value.size());
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -162,6 +163,23 @@ TEST(FileOps, DeleteAndExists) {
     EXPECT_EQ(deleteFile(dir.file16("f")).error(), ENOENT);
     EXPECT_FALSE(deleteFile(dir.file16("folder")).ok());
     EXPECT_TRUE(fs::is_directory(dir.file("folder")));
+}
+
+TEST(FileOps, CreateFolderAndListItsFiles) {
+    TempFolder dir;
+    ASSERT_TRUE(createFolder(dir.file16("新")).ok());
+    EXPECT_TRUE(createFolder(dir.file16("新")).ok());  // already there
+    writeText(dir.file("新/a.cds"), "a");
+    writeText(dir.file("新/电台.cds"), "b");
+    fs::create_directory(dir.file("新/folder"));
+    std::vector<std::u16string> names = fileNamesIn(dir.file16("新"));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"a.cds", u"电台.cds"}));
+
+    writeText(dir.file("plain"), "x");
+    EXPECT_EQ(createFolder(dir.file16("plain")).error(), EEXIST);  // a file stands there
+    EXPECT_EQ(createFolder(dir.file16("missing/child")).error(), ENOENT);
+    EXPECT_TRUE(fileNamesIn(dir.file16("missing")).empty());
 }
 
 // The window shows the common reasons in Chinese; any other reason, and every reason outside
