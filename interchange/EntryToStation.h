@@ -16,7 +16,8 @@
 // Line breaks and other control characters inside a value become one blank per run (the
 // address excepted, which is invalid with them).
 // A name longer than its field is stored cut (by bytes, in the dataset; the entry page's inputs
-// take no more than their fields hold) and counted. An entry without a name is named after its address's host.
+// take no more than their fields hold) and counted. An entry without a name is named after its
+// address's host.
 // A country name too long for "电台国家" gives way to the country code when the entry has one.
 // A homepage longer than "电台网址" is left out rather than stored cut, and counted.
 
