@@ -386,3 +386,35 @@ TEST(EntryFromStation, TheTvMarkComesFromEitherTypeField) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rules the entry page shares with the import: where a scheme starts an address, and which
+// character the station file cannot hold.
+TEST(StationInput, SchemesAndCharactersOutsideTheCodePage) {
+    const std::pair<std::u16string, bool> schemes[] = {
+        {u"https://a", true}, {u"HTTPS://", true},       {u"rtsp://cam", true}, {u"mmsh://x", true},
+        {u"http:/a", false},  {u"://a", false},          {u"1http://a", false}, {u"a b://c", false},
+        {u"", false},         {u"radio.example", false},
+    };
+    for (const auto& [text, scheme] : schemes)
+        EXPECT_EQ(startsWithScheme(text), scheme) << u8(text);
+
+    const std::size_t none = std::u16string_view::npos;
+    const std::pair<std::u16string, std::size_t> texts[] = {
+        {u"", none},      {u"plain ascii", none}, {u"中国之声 Ωé", none},
+        {u"ab한", 2},     {u"中\U0001F600x", 1},  // a surrogate pair is one character
+        {u"a\xD800z", 1},                         // an unpaired surrogate
+        {u"?\uFFFD", 1},                          // "?" is held; the replacement character is not
+    };
+    for (const auto& [text, at] : texts)
+        EXPECT_EQ(findCharacterOutsideCodePage(text), at) << u8(text);
+
+    // A field's width in code page 936 bytes: a Chinese character takes two.
+    EXPECT_TRUE(fitsField(u"中国之声中国之声中国", 20));
+    EXPECT_FALSE(fitsField(u"中国之声中国之声中国x", 20));
+    EXPECT_TRUE(fitsField(std::u16string(20, u'x'), 20));
+    EXPECT_FALSE(fitsField(std::u16string(21, u'x'), 20));
+}
+
+}  // namespace
