@@ -801,7 +801,11 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (!confirmLeaving()) {
+    // A change to the station shown in edit mode is asked about as on every move away from it
+    // (保存 stores it, and the stations then wait to be generated).
+    bool mayLeaveStation = false;
+    FErrorDisplay.run([this, &mayLeaveStation] { mayLeaveStation = leaveShownStation(); });
+    if (!mayLeaveStation || !confirmLeaving()) {
         event->ignore();
         return;
     }

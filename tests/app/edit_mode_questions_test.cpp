@@ -103,6 +103,35 @@ TEST_F(EditModeQuestionsTest, MovingAwayFromAChangedStationAsksToSaveIt) {
     }
 }
 
+// Closing the window is a move away too: 取消 keeps it open with the change, 是 stores the change
+// (and the stations then wait to be generated), 否 drops it.
+TEST_F(EditModeQuestionsTest, ClosingWithAChangedStationAsksToSaveItFirst) {
+    form->LabeledEdit4->setText(QStringLiteral("蒙古"));
+    boxes.queueAnswer(MessageBoxAnswer::Cancel);
+    EXPECT_FALSE(form->close());
+    expectOneBox(boxes, kUnsaved, MessageBoxIcon::Question, MessageBoxButtons::YesNoCancel, true);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->LabeledEdit4->text(), QStringLiteral("蒙古"));
+
+    // 是, then 否 to leaving the ungenerated stations behind: the window stays with the change
+    // stored.
+    boxes.clear();
+    boxes.queueAnswer(MessageBoxAnswer::Yes);
+    boxes.queueAnswer(MessageBoxAnswer::No);
+    EXPECT_FALSE(form->close());
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(utf8(boxes.boxes()[1].text),
+              utf8(u"还有电台尚未生成电台文件，退出后将丢失。确定退出吗？"));
+    EXPECT_EQ(workingFile().value(1, u"电台国家"), u"蒙古");
+
+    // Saved: no question about the station any more.
+    boxes.clear();
+    boxes.queueAnswer(MessageBoxAnswer::No);
+    EXPECT_FALSE(form->close());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text, kUnsaved);
+}
+
 TEST_F(EditModeQuestionsTest, AnUnchangedOrSavedStationIsLeftWithoutAQuestion) {
     form->ToolButton3->click();
     form->ToolButton1->click();
