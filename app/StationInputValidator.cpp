@@ -1,5 +1,8 @@
 #include "app/StationInputValidator.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/Unicode.h"
 #include "stations/StationInput.h"
 
