@@ -105,15 +105,19 @@ void StationListFiles::exportChosenList() {
     const std::u16string path = exportPath(choice->path, format);
 
     const std::vector<StationValues> stations = readStations(FTable);
-    const FileResult written = exportStationList(path, format, stations);
-    if (!written) {
-        FMessageBoxes.show(windowMessage(u"导出失败：" + path + u"\n" + written.message(),
+    const StationListExport written = exportStationList(path, format, stations);
+    if (!written.file) {
+        FMessageBoxes.show(windowMessage(u"导出失败：" + path + u"\n" + written.file.message(),
                                          MessageBoxIcon::Error, MessageBoxButtons::Ok, false));
         return;
     }
+    // A station the format cannot hold is said, never lost without a word.
+    std::u16string text =
+        u"已导出 " + utf8ToUtf16(std::to_string(written.written)) + u" 个电台：" + path;
+    if (written.notCarried > 0) text += u"\n" + notCarriedText(written.notCarried) + u"，未导出。";
     FMessageBoxes.show(windowMessage(
-        u"已导出 " + utf8ToUtf16(std::to_string(stations.size())) + u" 个电台：" + path,
-        MessageBoxIcon::Information, MessageBoxButtons::Ok, false));
+        text, written.notCarried > 0 ? MessageBoxIcon::Warning : MessageBoxIcon::Information,
+        MessageBoxButtons::Ok, false));
 }
 
 // ---- Opening files ---------------------------------------------------------------------------

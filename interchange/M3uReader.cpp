@@ -65,6 +65,8 @@ struct PendingInfo {
     std::string_view group;
     std::string_view country;
     std::string_view language;
+    std::string_view bitRate;
+    std::string_view homepage;
     std::optional<bool> television;  // set when an attribute says radio or TV
 
     void clear() {
@@ -74,6 +76,8 @@ struct PendingInfo {
         group = {};
         country = {};
         language = {};
+        bitRate = {};
+        homepage = {};
         television.reset();
     }
 };
@@ -100,6 +104,10 @@ void readExtInf(std::string_view afterColon, PendingInfo& info) {
                         info.tvgName = value;
                         return;
                     }
+                    if (is("homepage")) {
+                        info.homepage = value;
+                        return;
+                    }
                     break;
                 case 11:
                     if (is("group-title")) {
@@ -110,6 +118,9 @@ void readExtInf(std::string_view afterColon, PendingInfo& info) {
                     return;
                 case 12:
                     if (is("tvg-language")) info.language = value;
+                    return;
+                case 7:
+                    if (is("bitrate")) info.bitRate = value;
                     return;
                 case 5:
                     if (is("radio") && equalsIgnoringAsciiCase(trimmedView(value), "true"))
@@ -131,6 +142,8 @@ void fillEntry(StationEntry& entry, const PendingInfo& info, std::string_view ad
     assignUtf8Text(entry.group, info.group);
     assignUtf8Text(entry.country, info.country);
     assignUtf8Text(entry.language, info.language);
+    assignUtf8Text(entry.bitRate, info.bitRate);
+    assignUtf8Text(entry.homepage, info.homepage);
     entry.television = info.television == true;
     entry.radio = info.television == false;
 }

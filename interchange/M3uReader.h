@@ -11,11 +11,11 @@
 // outside quotes names the entry, else the tvg-name attribute. Attribute values stand in double
 // or single quotes (commas inside them are not the title's comma) or bare up to a blank or
 // comma. group-title (else #EXTGRP) gives the group, tvg-country and tvg-language the country
-// and language. An entry is TV when tvg-type or type says tv, television or video, radio when
-// they say radio or radio="true" (a name or group that mentions TV then keeps it radio: see
-// mentionsTelevision). An #EXTINF line
-// that no address follows (another #EXTINF comes first, or the end) is an entry without an
-// address, so that it is counted when skipped.
+// and language, bitrate the bit rate, homepage the homepage. An entry is TV when tvg-type or type
+// says tv, television or video, radio when they say radio or radio="true" (a name or group that
+// mentions TV then keeps it radio: see mentionsTelevision). An #EXTINF line that no address follows
+// (another #EXTINF comes first, or the end) is an entry without an address, so that it is counted
+// when skipped.
 
 #include <string>
 #include <string_view>

@@ -13,12 +13,32 @@
 
 namespace {
 using C = StationColumn;
-constexpr StationColumn kM3uCarries[] = {C::Name,     C::Url,   C::Country,
-                                         C::Language, C::Group, C::Type};
+// Every format but PLS carries every value of a station list.
 constexpr StationColumn kPlsCarries[] = {C::Name, C::Url};
-constexpr StationColumn kXspfCarries[] = {C::Name, C::Url, C::Homepage};
-constexpr StationColumn kTableCarries[] = {C::Name,    C::Url,      C::Country, C::Language,
-                                           C::BitRate, C::Homepage, C::Group,   C::Type};
+constexpr StationColumn kAllCarried[] = {C::Name,    C::Url,      C::Country, C::Language,
+                                         C::BitRate, C::Homepage, C::Group,   C::Type};
+
+// A control character cannot stand in an address of a line-based format or of XML: the address
+// would read back as another one, or not at all.
+bool hasControlCharacter(std::u16string_view text) {
+    for (char16_t c : text) {
+        if (c < 0x20 || c == 0x7F) return true;
+    }
+    return false;
+}
+
+bool lineOrXmlFormatCarries(const StationEntry& entry) {
+    return !hasControlCharacter(entry.address);
+}
+
+// In M3U a line beginning with "#" is a comment or a directive, never an address.
+bool m3uCarries(const StationEntry& entry) {
+    return lineOrXmlFormatCarries(entry) && !trimmedView(entry.address).starts_with(u'#');
+}
+
+bool carriesEverything(const StationEntry&) {
+    return true;
+}
 
 // In the order of the enumerators; the content starts are tried in this order too, so that
 // "[playlist]" is PLS before "[" is JSON.
@@ -32,7 +52,8 @@ const PlaylistFormatRow kRows[] = {
      {"#EXTM3U"},
      readM3u,
      writeM3u,
-     kM3uCarries},
+     kAllCarried,
+     m3uCarries},
     {PlaylistFormat::Pls,
      "pls",
      "PLS playlist",
@@ -42,7 +63,8 @@ const PlaylistFormatRow kRows[] = {
      {"[playlist]"},
      readPls,
      writePls,
-     kPlsCarries},
+     kPlsCarries,
+     lineOrXmlFormatCarries},
     {PlaylistFormat::Xspf,
      "xspf",
      "XSPF playlist",
@@ -52,7 +74,8 @@ const PlaylistFormatRow kRows[] = {
      {"<"},
      readXspf,
      writeXspf,
-     kXspfCarries},
+     kAllCarried,
+     lineOrXmlFormatCarries},
     {PlaylistFormat::Csv,
      "csv",
      "CSV station list",
@@ -62,7 +85,8 @@ const PlaylistFormatRow kRows[] = {
      {},
      readCsv,
      writeCsv,
-     kTableCarries},
+     kAllCarried,
+     carriesEverything},
     {PlaylistFormat::Json,
      "json",
      "JSON station list",
@@ -72,7 +96,8 @@ const PlaylistFormatRow kRows[] = {
      {"[", "{"},
      readJsonStations,
      writeJsonStations,
-     kTableCarries},
+     kAllCarried,
+     carriesEverything},
 };
 static_assert(std::size(kRows) == std::size(kPlaylistFormats));
 }  // namespace

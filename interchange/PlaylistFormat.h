@@ -35,6 +35,9 @@ struct PlaylistFormatRow {
     std::string (*write)(std::span<const StationEntry> entries);
     // The entry values an exported file of the format gives back when it is read again.
     std::span<const StationColumn> carried;
+    // Whether the format can hold the entry so that it reads back as that station; a station it
+    // cannot hold is left out of an export and counted, never written as something else.
+    bool (*carries)(const StationEntry& entry);
 };
 
 const PlaylistFormatRow& playlistFormatRow(PlaylistFormat format);

@@ -38,7 +38,7 @@ PlaylistReading readPlaylist(std::span<const std::uint8_t> bytes, std::u16string
     const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     reading.encoding = playlistTextEncoding(raw);
     std::string decoded;
-    std::string_view text = raw;
+    std::string_view text = withoutCutUtf8Sequence(raw);
     if (reading.encoding != TextEncoding::Utf8) {
         decoded = decodeText(raw, reading.encoding);
         text = decoded;

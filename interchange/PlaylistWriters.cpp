@@ -4,6 +4,7 @@
 
 #include "interchange/M3uReader.h"
 #include "interchange/StationColumns.h"
+#include "interchange/XspfReader.h"
 #include "platform/Unicode.h"
 
 namespace {
@@ -91,6 +92,8 @@ std::string writeM3u(std::span<const StationEntry> entries) {
         if (!e.country.empty()) out += m3uAttribute("tvg-country", e.country);
         if (!e.language.empty()) out += m3uAttribute("tvg-language", e.language);
         if (!e.group.empty()) out += m3uAttribute("group-title", e.group);
+        if (!e.bitRate.empty()) out += m3uAttribute("bitrate", e.bitRate);
+        if (!e.homepage.empty()) out += m3uAttribute("homepage", e.homepage);
         if (e.television) {
             out += " tvg-type=\"tv\"";
         } else if (mentionsTelevision(e.group) || mentionsTelevision(e.name)) {
@@ -124,6 +127,20 @@ std::string writeXspf(std::span<const StationEntry> entries) {
         out += "      <location>" + xmlText(e.address) + "</location>\n";
         out += "      <title>" + xmlText(e.name) + "</title>\n";
         if (!e.homepage.empty()) out += "      <info>" + xmlText(e.homepage) + "</info>\n";
+        out += "      <extension application=\"" + std::string(kXspfStationExtension) + "\">\n";
+        const std::pair<const char*, const std::u16string*> values[] = {
+            {"country", &e.country},
+            {"language", &e.language},
+            {"bitrate", &e.bitRate},
+            {"group", &e.group},
+        };
+        for (const auto& [element, value] : values) {
+            if (value->empty()) continue;
+            out +=
+                std::string("        <") + element + ">" + xmlText(*value) + "</" + element + ">\n";
+        }
+        out += std::string("        <type>") + typeText(e) + "</type>\n";
+        out += "      </extension>\n";
         out += "    </track>\n";
     }
     out += "  </trackList>\n</playlist>\n";

@@ -5,17 +5,36 @@
 
 #include "interchange/PlaylistFormat.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/Unicode.h"
 
-std::string stationListText(PlaylistFormat format, std::span<const StationValues> stations) {
+StationListText stationListText(PlaylistFormat format, std::span<const StationValues> stations) {
+    const PlaylistFormatRow& row = playlistFormatRow(format);
     std::vector<StationEntry> entries;
     entries.reserve(stations.size());
-    for (const StationValues& station : stations) entries.push_back(entryFromStation(station));
-    return playlistFormatRow(format).write(entries);
+    StationListText list;
+    for (const StationValues& station : stations) {
+        StationEntry entry = entryFromStation(station);
+        if (row.carries(entry))
+            entries.push_back(std::move(entry));
+        else
+            ++list.notCarried;
+    }
+    list.written = entries.size();
+    list.text = row.write(entries);
+    return list;
 }
 
-FileResult exportStationList(std::u16string_view path, PlaylistFormat format,
-                             std::span<const StationValues> stations) {
-    const std::string text = stationListText(format, stations);
-    return writeFileAtomically(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+StationListExport exportStationList(std::u16string_view path, PlaylistFormat format,
+                                    std::span<const StationValues> stations) {
+    const StationListText list = stationListText(format, stations);
+    StationListExport exported;
+    exported.written = list.written;
+    exported.notCarried = list.notCarried;
+    exported.file = writeFileAtomically(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(list.text.data()), list.text.size()));
+    return exported;
+}
+
+std::u16string notCarriedText(std::size_t count) {
+    return utf8ToUtf16(std::to_string(count)) + u" 个电台无法写入该格式";
 }

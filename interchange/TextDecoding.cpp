@@ -31,13 +31,14 @@ TextEncoding playlistTextEncoding(std::string_view bytes) {
     if (startsWith(bytes, "\xEF\xBB\xBF")) return TextEncoding::Utf8WithBom;
     if (startsWith(bytes, "\xFF\xFE")) return TextEncoding::Utf16LittleEndian;
     if (startsWith(bytes, "\xFE\xFF")) return TextEncoding::Utf16BigEndian;
-    return isWellFormedUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::CodePage936;
+    return isWellFormedUtf8(withoutCutUtf8Sequence(bytes)) ? TextEncoding::Utf8
+                                                           : TextEncoding::CodePage936;
 }
 
 std::string decodeText(std::string_view bytes, TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Utf8:
-            return std::string(bytes);
+            return std::string(withoutCutUtf8Sequence(bytes));
         case TextEncoding::Utf8WithBom: {
             const std::string_view body = bytes.substr(3);
             // A mark promises UTF-8; bytes that break the promise still become replacement

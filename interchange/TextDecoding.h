@@ -1,7 +1,8 @@
 #pragma once
 // The text of a station list: a byte-order mark decides its encoding first (UTF-8, UTF-16 little
-// or big endian); without one, bytes that are well-formed UTF-8 are read as UTF-8 and anything
-// else as code page 936. The readers work on the result, which is always well-formed UTF-8.
+// or big endian); without one, bytes that are well-formed UTF-8 (but for a character cut short at
+// the very end, which is dropped) are read as UTF-8 and anything else as code page 936. The readers
+// work on the result, which is always well-formed UTF-8.
 
 #include <string>
 #include <string_view>
@@ -14,11 +15,13 @@ struct DecodedText {
 };
 
 // The encoding of a list's bytes: a byte-order mark's, else UTF-8 when the bytes are well-formed
-// UTF-8 (one check of the whole text), else code page 936.
+// UTF-8 (one check of the whole text) but for a character cut short at their very end (a
+// download that stopped inside it), else code page 936.
 TextEncoding playlistTextEncoding(std::string_view bytes);
 
 // The bytes of a list in `encoding` as UTF-8, without the byte-order mark. Plain UTF-8 needs no
-// decoding: a reader takes those bytes as they are.
+// decoding: a reader takes those bytes as they are, without a character cut short at the end
+// (see withoutCutUtf8Sequence).
 std::string decodeText(std::string_view bytes, TextEncoding encoding);
 
 // Both steps.

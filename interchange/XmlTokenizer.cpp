@@ -117,6 +117,13 @@ bool XmlTokenizer::skipDocumentType() {
     return fail(start, "the document ends inside a declaration");
 }
 
+std::string_view xmlAttribute(const XmlEvent& event, std::string_view name) {
+    for (const auto& [attribute, value] : event.attributes) {
+        if (attribute == name) return value;
+    }
+    return {};
+}
+
 bool XmlTokenizer::startTag(XmlEvent* event) {
     const std::size_t start = FPos;
     std::size_t pos = FPos + 1;
@@ -126,6 +133,7 @@ bool XmlTokenizer::startTag(XmlEvent* event) {
     if (FRootSeen && FOpen.empty())
         return fail(start, "a second root element <" + std::string(name) + ">");
     bool selfClosing = false;
+    event->attributes.clear();
     for (;;) {
         while (pos < FText.size() && isXmlBlank(FText[pos])) ++pos;
         if (pos >= FText.size()) return fail(start, "the document ends inside a tag");
@@ -143,6 +151,7 @@ bool XmlTokenizer::startTag(XmlEvent* event) {
         }
         const std::size_t nameStart = pos;
         while (pos < FText.size() && !endsName(FText[pos])) ++pos;
+        const std::string_view attributeName = FText.substr(nameStart, pos - nameStart);
         if (pos == nameStart)
             return fail(pos, "a malformed attribute in <" + std::string(name) + ">");
         while (pos < FText.size() && isXmlBlank(FText[pos])) ++pos;
@@ -156,6 +165,7 @@ bool XmlTokenizer::startTag(XmlEvent* event) {
         }
         const std::size_t close = FText.find(FText[pos], pos + 1);
         if (close == std::string_view::npos) return fail(pos, "an attribute value never closed");
+        event->attributes.emplace_back(attributeName, FText.substr(pos + 1, close - pos - 1));
         pos = close + 1;
     }
     if (FOpen.size() >= kMaxDepth) {

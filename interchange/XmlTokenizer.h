@@ -9,11 +9,13 @@
 // Text has its entity and character references resolved: the five predefined entities and
 // &#N; / &#xH;. A reference to no character (0, a surrogate, beyond U+10FFFF) becomes U+FFFD;
 // an unknown entity or an "&" that starts no reference stays as written. CDATA sections are text
-// as they stand. Attributes are checked and skipped: playlists keep their content in elements.
+// as they stand. Attributes are checked and handed out as written (references unresolved):
+// playlists keep their content in elements, and attributes only say which elements those are.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "interchange/PlaylistError.h"
@@ -23,7 +25,12 @@ struct XmlEvent {
     Kind kind = Kind::EndOfDocument;
     std::string_view name;  // StartElement, EndElement: the name as written, prefix included
     std::string text;       // Text
+    // StartElement: the attributes' names and values as written, without the quotes.
+    std::vector<std::pair<std::string_view, std::string_view>> attributes;
 };
+
+// The value of the attribute `name` of a start element, as written; empty when it has none.
+std::string_view xmlAttribute(const XmlEvent& event, std::string_view name);
 
 // The part of a name after its namespace prefix ("xspf:track" -> "track").
 std::string_view xmlLocalName(std::string_view name);

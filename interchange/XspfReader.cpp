@@ -2,15 +2,18 @@
 
 #include <string>
 
+#include "interchange/StationColumns.h"
 #include "interchange/TextLines.h"
 #include "interchange/XmlTokenizer.h"
 #include "platform/TextTrim.h"
 
 namespace {
 
-// The values of the track being read, taken from its child elements.
+// The values of the track being read, taken from its child elements and from the children of
+// its extension of kXspfStationExtension.
 struct TrackValues {
     std::string location, title, annotation, info;
+    std::string country, language, bitRate, group, type;
 
     // The first non-blank value of an element counts; XSPF allows several locations, the first
     // being the one to try first.
@@ -20,6 +23,18 @@ struct TrackValues {
                             : element == "annotation" ? &annotation
                             : element == "info"       ? &info
                                                       : nullptr;
+        keepFirst(slot, std::move(text));
+    }
+    void setExtension(std::string_view element, std::string text) {
+        std::string* slot = element == "country"    ? &country
+                            : element == "language" ? &language
+                            : element == "bitrate"  ? &bitRate
+                            : element == "group"    ? &group
+                            : element == "type"     ? &type
+                                                    : nullptr;
+        keepFirst(slot, std::move(text));
+    }
+    static void keepFirst(std::string* slot, std::string text) {
         if (slot && trimmedView(*slot).empty()) *slot = std::move(text);
     }
 
@@ -27,6 +42,13 @@ struct TrackValues {
         e.address = utf8Text(location);
         e.name = utf8Text(trimmedView(title).empty() ? annotation : title);
         e.homepage = utf8Text(info);
+        e.country = utf8Text(country);
+        e.language = utf8Text(language);
+        e.bitRate = utf8Text(bitRate);
+        e.group = utf8Text(group);
+        const std::u16string typeText = utf8Text(type);
+        e.television = isTelevisionTypeText(typeText);
+        e.radio = isRadioTypeText(typeText);
     }
 };
 
@@ -40,8 +62,9 @@ PlaylistError readXspf(std::string_view text, PlaylistEntrySink& sink) {
     std::size_t depth = 0;           // elements open, the current one included
     std::size_t trackListDepth = 0;  // depth of the open trackList, 0 when none is open
     std::size_t trackDepth = 0;      // depth of the open track, 0 when none is open
+    std::size_t extensionDepth = 0;  // depth of the track's open station extension, else 0
     TrackValues track;
-    std::string fieldText;  // text of the track's child element being read
+    std::string fieldText;  // text of the track's (or its extension's) child element being read
 
     while (tokenizer.next(&event)) {
         switch (event.kind) {
@@ -60,15 +83,30 @@ PlaylistError readXspf(std::string_view text, PlaylistEntrySink& sink) {
                     track = TrackValues{};
                 } else if (trackDepth != 0 && depth == trackDepth + 1) {
                     fieldText.clear();
+                    if (name == "extension" && extensionDepth == 0 &&
+                        xmlAttribute(event, "application") == kXspfStationExtension) {
+                        extensionDepth = depth;
+                    }
+                } else if (extensionDepth != 0 && depth == extensionDepth + 1) {
+                    fieldText.clear();
                 }
                 break;
             }
             case XmlEvent::Kind::Text:
-                if (trackDepth != 0 && depth == trackDepth + 1) fieldText += event.text;
+                if ((trackDepth != 0 && depth == trackDepth + 1) ||
+                    (extensionDepth != 0 && depth == extensionDepth + 1)) {
+                    fieldText += event.text;
+                }
                 break;
             case XmlEvent::Kind::EndElement: {
                 const std::string_view name = xmlLocalName(event.name);
-                if (trackDepth != 0 && depth == trackDepth + 1) {
+                if (extensionDepth != 0 && depth == extensionDepth + 1) {
+                    track.setExtension(name, std::move(fieldText));
+                    fieldText.clear();
+                } else if (depth == extensionDepth) {
+                    extensionDepth = 0;
+                    fieldText.clear();
+                } else if (trackDepth != 0 && depth == trackDepth + 1) {
                     track.set(name, std::move(fieldText));
                     fieldText.clear();
                 } else if (depth == trackDepth) {

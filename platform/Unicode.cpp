@@ -106,6 +106,36 @@ bool isWellFormedUtf8(std::string_view bytes) {
     return true;
 }
 
+std::string_view withoutCutUtf8Sequence(std::string_view bytes) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    // The lead byte is at most three bytes from the end; what follows it must be continuation
+    // bytes, fewer than it announces, the first of them in the range the lead allows.
+    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+        const unsigned char lead = s[n - back];
+        if ((lead & 0xC0) == 0x80) continue;  // a continuation byte: the lead is further back
+        std::size_t length;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return bytes;  // ASCII or no lead at all: nothing is cut
+        }
+        if (back >= length) return bytes;  // complete (or too long): not a cut
+        if (back >= 2 && (s[n - back + 1] < low || s[n - back + 1] > high)) return bytes;
+        return bytes.substr(0, n - back);
+    }
+    return bytes;
+}
+
 std::u16string utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());

@@ -13,6 +13,11 @@ std::string utf16ToUtf8(std::u16string_view text);
 // U+10FFFF, no sequence cut short at the end.
 bool isWellFormedUtf8(std::string_view bytes);
 
+// `bytes` without a sequence cut short at their very end: when the last one to three bytes are
+// the start of a multi-byte sequence that could still become well-formed (a download that
+// stopped inside a character), they are left out; otherwise `bytes` as they are.
+std::string_view withoutCutUtf8Sequence(std::string_view bytes);
+
 // Appends one code point as UTF-8; a surrogate or a value above U+10FFFF becomes U+FFFD.
 void appendUtf8(std::string& out, char32_t cp);
 

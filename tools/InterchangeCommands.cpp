@@ -70,11 +70,19 @@ void printJson(std::ostream& out, const Json& document) {
 }
 
 // An input that could not be read: the message on `err` and, for --json, in the report.
-int failImport(const ImportOptions& options, const std::string& message, std::ostream& out,
-               std::ostream& err) {
+// One input could not be read: nothing is written. The reports of the inputs read before it
+// stay in the JSON report, the failed one with its error.
+int failImport(const ImportOptions& options, const std::string& input, const std::string& message,
+               Json files, std::ostream& out, std::ostream& err) {
     err << kProgram << message << '\n';
-    if (options.json)
-        printJson(out, Json{{"output", options.output}, {"written", false}, {"error", message}});
+    err << kProgram << "nothing written to " << options.output << '\n';
+    if (options.json) {
+        files.push_back(Json{{"file", input}, {"error", message}});
+        printJson(out, Json{{"output", options.output},
+                            {"written", false},
+                            {"error", message},
+                            {"files", std::move(files)}});
+    }
     return kExitFailure;
 }
 
@@ -99,17 +107,17 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
             return kExitFailure;
         }
         if (!import.file) {
-            return failImport(options,
+            return failImport(options, input,
                               utf8(formatMessage(u"Cannot open file \"%s\". %s",
                                                  {expandFileName(name), import.file.message()})),
-                              out, err);
+                              std::move(files), out, err);
         }
         if (!import.reading.ok()) {
-            return failImport(options,
+            return failImport(options, input,
                               input + ": not a valid " +
                                   std::string(playlistFormatName(import.reading.format)) +
                                   " list: " + playlistErrorText(import.reading.error),
-                              out, err);
+                              std::move(files), out, err);
         }
         const ImportReport& report = import.report;
         err << kProgram << input << ": " << playlistFormatName(import.reading.format) << ", "
@@ -165,15 +173,19 @@ int runExport(const std::string& input, const std::string& output,
         return kExitFailure;
     }
     const std::u16string name = utf8ToUtf16(output);
-    const FileResult written = exportStationList(name, *chosen, stations);
-    if (!written) {
+    const StationListExport written = exportStationList(name, *chosen, stations);
+    if (!written.file) {
         err << kProgram
             << utf8(formatMessage(u"Cannot create file \"%s\". %s",
-                                  {expandFileName(name), written.message()}))
+                                  {expandFileName(name), written.file.message()}))
             << '\n';
         return kExitFailure;
     }
-    out << output << ": " << playlistFormatRow(*chosen).description << ", " << stations.size()
+    out << output << ": " << playlistFormatRow(*chosen).description << ", " << written.written
         << " stations\n";
+    if (written.notCarried > 0) {
+        err << kProgram << output << ": " << written.notCarried
+            << " stations left out: the format cannot hold their addresses\n";
+    }
     return 0;
 }

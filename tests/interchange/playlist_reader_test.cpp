@@ -74,13 +74,40 @@ TEST(TextDecoding, OnlyWellFormedUtf8IsTakenAsUtf8) {
         {"\xC0\xAF", TextEncoding::CodePage936},          // overlong "/"
         {"\xED\xA0\x80", TextEncoding::CodePage936},      // a surrogate
         {"\xF4\x90\x80\x80", TextEncoding::CodePage936},  // beyond U+10FFFF
-        {"ok \xE4\xB8", TextEncoding::CodePage936},       // cut short
+        {"\xE4\xB8 ok", TextEncoding::CodePage936},       // cut short inside the text
         {"\xD6\xD0\xB9\xFA", TextEncoding::CodePage936},  // "中国" in code page 936
+        {"ok \xE0\x80", TextEncoding::CodePage936},       // a start no character has
+        {"ok \xF4\x90", TextEncoding::CodePage936},       // a start beyond U+10FFFF
     };
     for (const auto& [bytes, encoding] : cases) {
         EXPECT_EQ(decodePlaylistText(bytes).encoding, encoding) << bytes;
     }
     EXPECT_EQ(decodePlaylistText("\xD6\xD0\xB9\xFA").utf8, "中国");
+}
+
+// A download that stopped inside a character leaves well-formed UTF-8 but for its very end:
+// it is read as UTF-8 without the cut character, not as code page 936.
+TEST(TextDecoding, AUtf8TextCutShortAtItsEndIsReadAsUtf8) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"ok \xE4\xB8", "ok "},         {"ok \xE4", "ok "},
+        {"中文\xF0\x9F\x98", "中文"},   {"中文\xC3", "中文"},
+        {"中文\xE4\xB8\xAD", "中文中"},  // whole: nothing dropped
+    };
+    for (const auto& [bytes, text] : cases) {
+        const DecodedText decoded = decodePlaylistText(bytes);
+        EXPECT_EQ(decoded.encoding, TextEncoding::Utf8) << bytes;
+        EXPECT_EQ(decoded.utf8, text) << bytes;
+    }
+    const std::string list =
+        "#EXTM3U\n#EXTINF:-1,中国之声\nhttp://a.example/\n#EXTINF:-1,经济之声\n"
+        "http://b.example/\n#EXTINF:-1,音乐\xE4\xB9";
+    const PlaylistReading reading = readPlaylist(bytesOf(list), u"cut.m3u");
+    ASSERT_TRUE(reading.ok());
+    EXPECT_EQ(reading.encoding, TextEncoding::Utf8);
+    ASSERT_EQ(reading.entries.size(), 3u);
+    EXPECT_EQ(u8(reading.entries[1].name), "经济之声");
+    EXPECT_EQ(u8(reading.entries[2].name), "音乐");
+    EXPECT_EQ(u8(reading.entries[2].address), "");
 }
 
 // The text helpers go a word of eight bytes at a time through ASCII and take the common UTF-8

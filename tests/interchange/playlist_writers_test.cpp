@@ -33,7 +33,8 @@ TEST(PlaylistWriters, WriteEachFormatExactly) {
     const Case cases[] = {
         {PlaylistFormat::M3u,
          "#EXTM3U\n"
-         "#EXTINF:-1 tvg-country=\"中国\" tvg-language=\"汉语\" group-title=\"新闻\",中国之声\n"
+         "#EXTINF:-1 tvg-country=\"中国\" tvg-language=\"汉语\" group-title=\"新闻\" "
+         "bitrate=\"128k\" homepage=\"http://a.example/\",中国之声\n"
          "http://a.example/live\n"
          "#EXTINF:-1 group-title='Say \"TV\"' tvg-type=\"tv\",Line Break & \"Q\", <x>\n"
          "mms://b.example/x?a=1&b=2\n"},
@@ -50,10 +51,21 @@ TEST(PlaylistWriters, WriteEachFormatExactly) {
          "      <location>http://a.example/live</location>\n"
          "      <title>中国之声</title>\n"
          "      <info>http://a.example/</info>\n"
+         "      <extension application=\"https://rovena.example/xspf/station\">\n"
+         "        <country>中国</country>\n"
+         "        <language>汉语</language>\n"
+         "        <bitrate>128k</bitrate>\n"
+         "        <group>新闻</group>\n"
+         "        <type>radio</type>\n"
+         "      </extension>\n"
          "    </track>\n"
          "    <track>\n"
          "      <location>mms://b.example/x?a=1&amp;b=2</location>\n"
          "      <title>Line\nBreak &amp; \"Q\", &lt;x&gt;</title>\n"
+         "      <extension application=\"https://rovena.example/xspf/station\">\n"
+         "        <group>Say \"TV\"</group>\n"
+         "        <type>tv</type>\n"
+         "      </extension>\n"
          "    </track>\n"
          "  </trackList>\n"
          "</playlist>\n"},

@@ -29,6 +29,7 @@ std::vector<StationEntry> sampleEntries() {
     entries[1].address = u"mms://b.example/x?a=1&b=2;c,d";
     entries[1].country = u"DE";
     entries[1].group = u"TV Talk";  // a radio station in a group that reads as TV
+    entries[1].radio = true;
     entries[1].bitRate = u"64k";
 
     entries[2].name = u"CCTV-1 综合";
@@ -90,6 +91,7 @@ StationEntry carriedPart(const StationEntry& full, PlaylistFormat format) {
                 break;
             case StationColumn::Type:
                 kept.television = full.television;
+                kept.radio = full.radio;
                 break;
             default:
                 break;
@@ -120,8 +122,10 @@ TEST_P(RoundTrip, ExportThenImportGivesTheSameStations) {
 
     for (PlaylistFormat format : kPlaylistFormats) {
         SCOPED_TRACE(std::string(playlistFormatName(format)));
-        const std::string text = stationListText(format, original);
-        const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        const StationListText list = stationListText(format, original);
+        EXPECT_EQ(list.written, original.size());
+        EXPECT_EQ(list.notCarried, 0u);
+        const std::vector<std::uint8_t> bytes(list.text.begin(), list.text.end());
         const PlaylistReading reading =
             readPlaylist(bytes, u"list" + utf8ToUtf16(std::string(playlistFileExtension(format))));
         ASSERT_TRUE(reading.ok()) << playlistErrorText(reading.error);
@@ -138,7 +142,7 @@ TEST_P(RoundTrip, ExportThenImportGivesTheSameStations) {
         }
         EXPECT_EQ(texts(imported.stations), texts(expected));
 
-        if (format == PlaylistFormat::Csv || format == PlaylistFormat::Json) {
+        if (format != PlaylistFormat::Pls) {
             TClientDataSet again;
             defineStationFields(again.FieldDefs());
             again.CreateDataSet();
@@ -170,19 +174,66 @@ TEST(StationTable, ReadsATableWhoseColumnsAreAnotherOrderOrASubset) {
     EXPECT_EQ(table.RecNo(), 2);
 }
 
+// A station a format cannot hold is left out and counted, never written as something else: an
+// address beginning with "#" is a comment in M3U, one holding a control character cannot stand
+// in a line-based format or in XML.
+TEST(StationListExport, AStationTheFormatCannotHoldIsLeftOutAndCounted) {
+    StationEntry comment;
+    comment.name = u"Hash";
+    comment.address = u"#http://hash.example/";
+    StationEntry control;
+    control.name = u"Tab";
+    control.address = u"http://a.example/\tb";
+    StationEntry plain;
+    plain.name = u"Plain";
+    plain.address = u"http://plain.example/";
+    std::vector<StationValues> stations;
+    for (const StationEntry& e : {comment, control, plain}) {
+        StationValues values = entryToStation(e).values;
+        // Stored as an older station file may hold them, past the entry rules.
+        stationValue(values, StationFieldName::Address) = e.address;
+        stations.push_back(std::move(values));
+    }
+    struct Case {
+        PlaylistFormat format;
+        std::size_t notCarried;
+    };
+    const Case cases[] = {
+        {PlaylistFormat::M3u, 2}, {PlaylistFormat::Pls, 1},  {PlaylistFormat::Xspf, 1},
+        {PlaylistFormat::Csv, 0}, {PlaylistFormat::Json, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(playlistFormatName(c.format)));
+        const StationListText list = stationListText(c.format, stations);
+        EXPECT_EQ(list.notCarried, c.notCarried);
+        EXPECT_EQ(list.written, stations.size() - c.notCarried);
+        // Whatever is written reads back as the stations written, none of them changed.
+        const std::vector<std::uint8_t> bytes(list.text.begin(), list.text.end());
+        const PlaylistReading reading = readPlaylist(bytes, u"x", c.format);
+        ASSERT_TRUE(reading.ok());
+        ASSERT_EQ(reading.entries.size(), list.written);
+        EXPECT_EQ(u8(reading.entries.back().address), "http://plain.example/");
+        if (c.notCarried == 0) EXPECT_EQ(u8(reading.entries[0].address), "#http://hash.example/");
+    }
+    EXPECT_EQ(notCarriedText(2), u"2 个电台无法写入该格式");
+}
+
 TEST(StationListExport, ReplacesTheFileOrLeavesItAsItWas) {
     TempFolder folder;
     ASSERT_TRUE(folder.valid());
     writeText(folder.file("list.pls"), "old list");
     StationValues station = entryToStation(sampleEntries()[0]).values;
-    ASSERT_TRUE(exportStationList(folder.file16("list.pls"), PlaylistFormat::Pls, {&station, 1}));
+    ASSERT_TRUE(
+        exportStationList(folder.file16("list.pls"), PlaylistFormat::Pls, {&station, 1}).file);
     EXPECT_EQ(readText(folder.file("list.pls")),
               "[playlist]\nFile1=http://ngcdn001.cnr.cn/live/zgzs/index.m3u8\nTitle1=中国之声\n"
               "Length1=-1\nNumberOfEntries=1\nVersion=2\n");
     EXPECT_FALSE(
-        exportStationList(folder.file16("missing/list.pls"), PlaylistFormat::Pls, {&station, 1}));
+        exportStationList(folder.file16("missing/list.pls"), PlaylistFormat::Pls, {&station, 1})
+            .file);
     ASSERT_EQ(::mkdir(folder.file("list.csv").c_str(), 0755), 0);
-    EXPECT_FALSE(exportStationList(folder.file16("list.csv"), PlaylistFormat::Csv, {&station, 1}));
+    EXPECT_FALSE(
+        exportStationList(folder.file16("list.csv"), PlaylistFormat::Csv, {&station, 1}).file);
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"list.csv", "list.pls"}));
 }
 

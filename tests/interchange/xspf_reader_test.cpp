@@ -38,6 +38,34 @@ TEST(XspfReader, NamespaceLeftOutOrDefault) {
     }
 }
 
+// The station extension carries what XSPF has no element for; an extension of another
+// application is passed over, whatever its children are named.
+TEST(XspfReader, TheStationExtensionAndNoOther) {
+    const PlaylistReadResult read = readXspf(
+        "<playlist xmlns='http://xspf.org/ns/0/'><trackList>"
+        "<track><location>http://a.example/</location>"
+        "<extension application='https://rovena.example/xspf/station'>"
+        "<country>中国</country><language>汉语</language><bitrate>64k</bitrate>"
+        "<group>央视 &amp; more</group><type>radio</type></extension></track>"
+        "<track><location>http://b.example/</location>"
+        "<extension application=\"http://other.example/app\"><country>XX</country>"
+        "<type>tv</type></extension>"
+        "<extension application=\"https://rovena.example/xspf/station\"><type>tv</type>"
+        "<unknown>x</unknown></extension></track>"
+        "</trackList></playlist>");
+    ASSERT_TRUE(read.ok());
+    ASSERT_EQ(read.entries.size(), 2u);
+    EXPECT_EQ(u8(read.entries[0].country), "中国");
+    EXPECT_EQ(u8(read.entries[0].language), "汉语");
+    EXPECT_EQ(u8(read.entries[0].bitRate), "64k");
+    EXPECT_EQ(u8(read.entries[0].group), "央视 & more");
+    EXPECT_TRUE(read.entries[0].radio);
+    EXPECT_FALSE(read.entries[0].television);
+    EXPECT_EQ(u8(read.entries[1].country), "");
+    EXPECT_TRUE(read.entries[1].television);
+    EXPECT_EQ(u8(read.entries[1].address), "http://b.example/");
+}
+
 TEST(XspfReader, TracksOutsideTheTrackListAreNotStations) {
     const PlaylistReadResult read = readXspf(
         "<playlist><track><location>http://outside.example/</location></track>"

@@ -123,7 +123,22 @@ TEST_F(CdsToolInterchange, AMalformedOrMissingInputStopsBeforeAnythingIsWritten)
             run("import " + fixture("awkward.pls") + " " + c.input + " -o " + path("keep.cds"));
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        // The good list's report came first; the last word says that nothing was written.
+        EXPECT_NE(r.err.find("awkward.pls: pls,"), std::string::npos) << r.err;
+        EXPECT_TRUE(
+            r.err.ends_with("cdstool: nothing written to " + folder.file("keep.cds") + "\n"))
+            << r.err;
         EXPECT_EQ(readText(folder.file("keep.cds")), "old bytes");
+
+        // The JSON report keeps every file: the good one's report and the failed one's error.
+        const RunResult json = run("import --json " + fixture("awkward.pls") + " " + c.input +
+                                   " -o " + path("keep.cds"));
+        const nlohmann::json report = nlohmann::json::parse(json.out);
+        EXPECT_EQ(report["written"], false);
+        ASSERT_EQ(report["files"].size(), 2u) << json.out;
+        EXPECT_EQ(report["files"][0]["imported"], 3);
+        EXPECT_NE(report["files"][1]["error"].get<std::string>().find(c.message),
+                  std::string::npos);
     }
 }
 
