@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "dataset/ClientDataSet.h"
-#include "dataset/Exceptions.h"
 #include "dataset/FieldDefs.h"
 #include "dataset/Streams.h"
 #include "interchange/PlaylistFormat.h"
@@ -122,10 +121,9 @@ StationFileReading readStationTableFile(std::u16string_view path) {
     try {
         TMemoryStream stream(std::move(bytes));
         table.LoadFromStream(stream);
-    } catch (const Exception& error) {
-        reading.failure = u"文件已损坏或不是数据包（" + error.Message() + u"）";
-        return reading;
     } catch (const std::exception&) {
+        // The dataset's message is the engine's English text: the window's box says it all in
+        // Chinese.
         reading.failure = u"文件已损坏或不是数据包";
         return reading;
     }

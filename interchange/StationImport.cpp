@@ -22,12 +22,16 @@ namespace {
 class StationRecordChunk {
   public:
     explicit StationRecordChunk(TClientDataSet& table) : FTable(table) {}
-    void add(const StationValues& station) {
+    // Answers how many of the station's values are stored with a character the code page lacks
+    // replaced by "?".
+    std::size_t add(const StationValues& station) {
+        std::size_t replaced = 0;
         for (const std::u16string& value : station) {
-            appendAnsi(value, FTexts);
+            if (appendAnsi(value, FTexts) > 0) ++replaced;
             FEnds.push_back(static_cast<std::uint32_t>(FTexts.size()));
         }
         ++FUsed;
+        return replaced;
     }
     bool full() const { return FUsed >= kImportProgressStep; }
     void flush() {
@@ -71,7 +75,8 @@ class TableImport final : public PlaylistEntrySink {
     void take(const StationEntry& entry) override {
         ++FReport.entries;
         entryToStation(entry, FConverted);
-        if (takeConversion(FConverted, FAddresses, FReport)) FChunk.add(FConverted.values);
+        if (takeConversion(FConverted, FAddresses, FReport))
+            FReport.replacedValues += FChunk.add(FConverted.values);
         if (FReport.entries % kImportProgressStep == 0) {
             FChunk.flush();  // the table is whole again before the window's events run
             if (FProgress && !FProgress(FReport.entries)) throw ImportCancelled{};

@@ -4,81 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QContextMenuEvent>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFile>
-#include <QMenu>
 #include <QMetaObject>
-#include <QMimeData>
-#include <QUrl>
 
-#include "stations/StationInput.h"
-#include "stations/StationSchema.h"
-#include "tests/app/WindowTestSupport.h"
+#include "tests/app/StationFilesTestSupport.h"
 
 namespace {
-
-class StationFilesTest : public WindowTest {
-  protected:
-    // A station file of stations named `names`, each at "http://radio.example/<name>".
-    QString writeStationFile(const QString& fileName, std::initializer_list<std::u16string> names) {
-        TClientDataSet table(u"Writer");
-        defineStationFields(table.FieldDefs());
-        table.CreateDataSet();
-        for (const std::u16string& name : names) {
-            StationInputs inputs;
-            inputs.name = name;
-            inputs.address = u"http://radio.example/" + name;
-            inputs.stationType = u"普通电台";
-            table.AppendRecord(appendedStationValues(inputs));
-        }
-        table.MergeChangeLog();
-        const QString path = dataHome.path(fileName);
-        table.SaveToFile(path.toStdU16String(), dfBinary);
-        return path;
-    }
-
-    QString writeText(const QString& fileName, const QByteArray& text) {
-        const QString path = dataHome.path(fileName);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-        return path;
-    }
-
-    // A fresh window on an empty table (no stations left to recover).
-    void restartEmpty() {
-        QFile::remove(QString::fromStdU16String(workingFilePath()));
-        startWindow();
-    }
-
-    // Drops the files on a control as a file manager does, then lets the window open them.
-    void dropFiles(QWidget* target, const QStringList& paths) {
-        QMimeData mime;
-        QList<QUrl> urls;
-        for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
-        mime.setUrls(urls);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        EXPECT_TRUE(enter.isAccepted());
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-        EXPECT_TRUE(drop.isAccepted());
-        QCoreApplication::processEvents();
-    }
-
-    // A right click on the control; answers whether the menu came up.
-    bool rightClick(QWidget* target, QMenu* menu) {
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                target->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(target, &click);
-        const bool shown = menu->isVisible();
-        menu->hide();
-        return shown;
-    }
-};
 
 TEST_F(StationFilesTest, OpeningIntoAnEmptyTableMakesTheFileTheList) {
     showWindow();
@@ -142,6 +73,39 @@ TEST_F(StationFilesTest, OpeningIntoAFullTableAsksToReplaceAppendOrCancel) {
     EXPECT_EQ(boxes.boxes().front().text, u"还有电台尚未生成电台文件，退出后将丢失。确定退出吗？");
 }
 
+// Whatever brought the stations in, edit mode starts at the first one.
+TEST_F(StationFilesTest, EditModeStartsAtTheFirstStationAfterAnOpenOrAnImport) {
+    const QString stations = writeStationFile(QStringLiteral("list.cds"), {u"X", u"Y", u"Z"});
+    const QString playlist =
+        writeText(QStringLiteral("list.m3u"),
+                  "#EXTINF:-1,X\nhttp://radio.example/X\n#EXTINF:-1,Y\nhttp://radio.example/Y\n");
+    struct Case {
+        const char* name;
+        QString path;
+        bool listBefore;  // a station is in the list before (a station file then replaces it)
+        bool inEditMode;  // the switch is down before the file opens
+    };
+    const Case cases[] = {
+        {"open", stations, false, false},
+        {"replace", stations, true, false},
+        {"replace in edit mode", stations, true, true},
+        {"import", playlist, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartEmpty();
+        if (c.listBefore) addStations({u"A"});
+        if (c.inEditMode) form->SpeedButton1->click();
+        boxes.clear();
+        boxes.queueAnswer(MessageBoxAnswer::Yes);  // 替换, when asked
+        form->openFiles({c.path});
+        if (!c.inEditMode) form->SpeedButton1->click();
+        ASSERT_TRUE(form->SpeedButton1->isChecked());
+        EXPECT_EQ(form->LabeledEdit2->text(), QStringLiteral("X"));
+        EXPECT_EQ(form->ClientDataSet1.RecNo(), 1);
+    }
+}
+
 TEST_F(StationFilesTest, ADropOfSeveralFilesOpensThemInOrder) {
     const QString stations = writeStationFile(QStringLiteral("a.cds"), {u"A", u"B"});
     // One new station and one the list holds already.
@@ -187,22 +151,34 @@ TEST_F(StationFilesTest, ARefusedFileLeavesTheListAsItWas) {
 
     struct Case {
         QString path;
-        const char* reason;
+        const char* reason;  // a part of the reason
+        const char* box;     // when given, the box's whole text is this, the path and the reason
     };
+    const char* const damaged = "文件已损坏或不是数据包";
+    const char* const notAList = "不是电台列表";
+    const char* const openBox = "无法打开电台文件";
+    const char* const importBox = "无法导入文件";
+    const QByteArray png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06", 26);
     const Case cases[] = {
-        {writeText(QStringLiteral("cut.cds"), bytes.left(bytes.size() / 2)), "文件已损坏"},
-        {dataHome.path(QStringLiteral("foreign.cds")), "含有电台表没有的字段“title”"},
-        {dataHome.path(QStringLiteral("missing.cds")), "找不到文件或文件夹"},
-        {writeText(QStringLiteral("broken.json"), "[{\"url\": "), "JSON"},
-        {writeText(QStringLiteral("broken.xspf"), "<playlist><trackList>"), "XML"},
+        {writeText(QStringLiteral("cut.cds"), bytes.left(bytes.size() / 2)), damaged, openBox},
+        {writeText(QStringLiteral("noise.cds"), QByteArray(300, 'Z')), damaged, openBox},
+        // A picture named as a list is no list, rather than a list of invalid addresses.
+        {writeText(QStringLiteral("picture.m3u"), png + QByteArray(2000, '\x7F') + "\nhttp://x/\n"),
+         notAList, importBox},
+        {writeText(QStringLiteral("archive.csv"), "PK\x03\x04name,url\nA,http://a/\n"), notAList,
+         importBox},
+        {dataHome.path(QStringLiteral("foreign.cds")), "含有电台表没有的字段“title”", nullptr},
+        {dataHome.path(QStringLiteral("missing.cds")), "找不到文件或文件夹", nullptr},
+        {writeText(QStringLiteral("broken.json"), "[{\"url\": "), "JSON", nullptr},
+        {writeText(QStringLiteral("broken.xspf"), "<playlist><trackList>"), "XML", nullptr},
         // Stations go into the table as they are read: those before the fault are undone.
         {writeText(QStringLiteral("broken-late.xspf"),
                    "<playlist><trackList><track><location>http://radio.example/a</location>"
                    "</track><track><location>http://radio.example/b</location></track><track>"),
-         "XML"},
+         "XML", nullptr},
         {writeText(QStringLiteral("broken-late.csv"),
                    "name,url\nB,http://radio.example/b\nC,\"http://radio.example/c\n"),
-         "引号"},
+         "引号", nullptr},
     };
     const std::vector<std::u16string> before = workingFile().names();
     for (const Case& c : cases) {
@@ -214,6 +190,10 @@ TEST_F(StationFilesTest, ARefusedFileLeavesTheListAsItWas) {
         EXPECT_EQ(box.icon, MessageBoxIcon::Error);
         EXPECT_NE(box.text.find(c.path.toStdU16String()), std::u16string::npos) << utf8(box.text);
         EXPECT_NE(utf8(box.text).find(c.reason), std::string::npos) << utf8(box.text);
+        // A damaged packet is named in Chinese alone, without the engine's English text.
+        if (c.box != nullptr)
+            EXPECT_EQ(utf8(box.text),
+                      std::string(c.box) + "“" + c.path.toStdString() + "”：" + c.reason);
         EXPECT_EQ(tableNames(), (std::vector<std::u16string>{u"A"}));
         EXPECT_EQ(workingFile().names(), before);
     }
@@ -254,6 +234,29 @@ TEST_F(StationFilesTest, TheImportMenuImportsAndSumsUp) {
     EXPECT_EQ(workingFile().names(),
               (std::vector<std::u16string>{u"One", u"NNNNNNNNNNNNNNNNNNNN"}));
     EXPECT_TRUE(form->SpeedButton1->isEnabled());
+}
+
+// Values holding characters the code page lacks are stored with "?" for them; the summary says
+// in how many values, and says nothing of it when there are none.
+TEST_F(StationFilesTest, TheSummaryCountsTheValuesStoredWithReplacedCharacters) {
+    struct Case {
+        QByteArray list;
+        const char* summaryEnd;
+    };
+    const Case cases[] = {
+        {"#EXTINF:-1 tvg-country=\"ไทย\",สถานี \xF0\x9F\x93\xBB\nhttp://radio.example/th\n"
+         "#EXTINF:-1,中国之声\nhttp://radio.example/zg\n",
+         "名称被截断 0 个；字符被替换 2 个"},
+        {"#EXTINF:-1,中国之声 Café\nhttp://radio.example/zg\n", "名称被截断 0 个"},
+    };
+    for (const Case& c : cases) {
+        restartEmpty();
+        form->openFiles({writeText(QStringLiteral("list.m3u8"), c.list)});
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        const std::string summary = utf8(boxes.boxes().front().text);
+        EXPECT_TRUE(summary.ends_with(c.summaryEnd)) << summary;
+    }
+    EXPECT_EQ(workingFile().value(0, u"电台名称"), u"中国之声 Café");
 }
 
 // A long list goes in chunks (with a progress dialog between them) and arrives whole.
