@@ -1,22 +1,20 @@
 #include "app/StationListFiles.h"
 
-#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QMimeData>
-#include <QProgressDialog>
 #include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "app/DefaultErrorDisplay.h"
+#include "app/ImportProgressBox.h"
 #include "app/WindowMessages.h"
 #include "dataset/ClientDataSet.h"
 #include "interchange/DuplicateAddressIndex.h"
@@ -32,9 +30,6 @@
 #include "stations/SaveSequence.h"
 
 namespace {
-
-// Stations or entries done between two looks at the window's events during a long import.
-constexpr std::size_t kAppendChunk = 500;
 
 QString qText(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -125,19 +120,40 @@ void StationListFiles::openFiles(const QStringList& paths) {
     // A handover that arrives while a long import lets the window's events run waits its turn.
     if (FOpeningFiles) return;
     FOpeningFiles = true;
-    while (!FPendingFiles.empty()) {
+    while (!FPendingFiles.empty() && !FCloseAfterImport) {
         const HandedOverFile file = std::move(FPendingFiles.front());
         FPendingFiles.pop_front();
         // One file's error is shown and the next file is opened all the same.
         FErrorDisplay.run([this, &file] { openFile(file.path, file.oneOfSeveral); });
     }
     FOpeningFiles = false;
+    if (FCloseAfterImport) {
+        // The user chose to leave during an import, which is undone now: the window closes, as
+        // it always does (stations typed before and never generated are still asked about).
+        FCloseAfterImport = false;
+        FPendingFiles.clear();
+        FWindow.widget().close();
+    }
+}
+
+void StationListFiles::askToStopImportAndClose() {
+    if (FRunningImport == nullptr || FRunningImport->cancelled()) return;
+    MessageBoxRequest question =
+        windowMessage(u"正在导入，确定取消导入并退出吗？", MessageBoxIcon::Question,
+                      MessageBoxButtons::YesNo, false);
+    question.defaultAnswer = MessageBoxAnswer::No;
+    bool stop = false;
+    FRunningImport->hiddenWhile(
+        [&] { stop = FMessageBoxes.show(question) == MessageBoxAnswer::Yes; });
+    if (!stop) return;
+    FCloseAfterImport = true;
+    FRunningImport->cancel();
 }
 
 void StationListFiles::openFile(const std::u16string& path, bool oneOfSeveral) {
     switch (openedFileKind(path)) {
         case OpenedFileKind::StationFile:
-            openStationFile(path);
+            openStationFile(path, oneOfSeveral);
             return;
         case OpenedFileKind::Playlist:
             importStationList(path, oneOfSeveral);
@@ -151,52 +167,30 @@ void StationListFiles::openFile(const std::u16string& path, bool oneOfSeveral) {
                                      MessageBoxIcon::Error, MessageBoxButtons::Ok, false));
 }
 
-namespace {
-
-// Runs `work`, which tells how many items it has done through the function it is handed; when
-// the work takes a moment, a progress dialog shows between two steps, which keeps the window
-// painting and blocks its input until the work is done. With `total` 0 how many items there are
-// is not known beforehand: the bar then only shows that the work goes on, and its text how many
-// are done. The progress always answers that the work goes on: the dialog has no way to stop it.
-void runShowingProgress(std::size_t total, QWidget* owner,
-                        const std::function<void(const ImportProgress&)>& work) {
-    if (total != 0 && total <= kAppendChunk) {
+void StationListFiles::runShowingProgress(
+    std::size_t total, const std::function<void(const std::function<bool(std::size_t)>&)>& work) {
+    if (total != 0 && total <= kImportProgressStep) {
         work({});
         return;
     }
-    QProgressDialog progress(QStringLiteral("正在导入电台…"), QString(), 0, static_cast<int>(total),
-                             owner);
-    progress.setWindowTitle(qText(kWindowMessageTitle));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setCancelButton(nullptr);
-    progress.setMinimumDuration(300);
-    progress.setValue(0);  // starts the clock of the minimum duration
-    work([&progress, total](std::size_t done) {
-        if (total == 0) {
-            progress.setLabelText(QStringLiteral("正在导入电台…（已处理 %1 个条目）").arg(done));
-        } else {
-            progress.setValue(static_cast<int>(done));
-        }
-        QCoreApplication::processEvents();
-        return true;
-    });
+    ImportProgressBox box(FWindow.widget(), FWindow.quitButton(), total);
+    FRunningImport = &box;
+    struct Ended {
+        ImportProgressBox*& running;
+        ~Ended() { running = nullptr; }
+    } ended{FRunningImport};
+    work([&box](std::size_t done) { return box.step(done); });
 }
 
-// Appends the stations, in chunks with the progress shown in between when they are many.
-void appendShowingProgress(TClientDataSet& table, std::span<const StationValues> stations,
-                           QWidget* owner) {
-    runShowingProgress(stations.size(), owner, [&](const auto& progress) {
-        for (std::size_t done = 0; done < stations.size(); done += kAppendChunk) {
-            const std::size_t count = std::min(kAppendChunk, stations.size() - done);
-            appendStations(table, stations.subspan(done, count));
-            if (progress) progress(done + count);
-        }
-    });
+void StationListFiles::showOutcome(const std::u16string& path, bool oneOfSeveral,
+                                   std::u16string text) {
+    // Several files handed over at once: each box says which file it is about.
+    if (oneOfSeveral) text = QFileInfo(qText(path)).fileName().toStdU16String() + u"\n" + text;
+    FMessageBoxes.show(
+        windowMessage(std::move(text), MessageBoxIcon::Information, MessageBoxButtons::Ok, false));
 }
 
-}  // namespace
-
-void StationListFiles::openStationFile(const std::u16string& path) {
+void StationListFiles::openStationFile(const std::u16string& path, bool oneOfSeveral) {
     const StationFileReading reading = readStationTableFile(path);
     if (!reading.ok()) {
         FMessageBoxes.show(
@@ -220,12 +214,18 @@ void StationListFiles::openStationFile(const std::u16string& path) {
         replace = answer == MessageBoxAnswer::Yes;
     }
 
-    const std::int32_t shown = FTable.RecNo();
-    if (replace) replaceStations(FTable, {});
-    appendShowingProgress(FTable, reading.stations, &FWindow.widget());
-    runSaveSequence(FTable, ReopenForm::CloseAndOpen);
-
     if (replace) {
+        bool replaced = false;
+        runShowingProgress(reading.stations.size(), [&](const ImportProgress& progress) {
+            replaced = replaceStations(FTable, reading.stations, progress);
+        });
+        if (!replaced) {  // stopped: the list is back as it was
+            if (!FCloseAfterImport)
+                showOutcome(path, oneOfSeveral, u"已取消导入，电台列表没有改变。");
+            return;
+        }
+        // The save sequence leaves the first station current, where edit mode starts.
+        runSaveSequence(FTable, ReopenForm::CloseAndOpen);
         // The list is the file's now: generating it again under its own name and folder is
         // the natural next step, and until something changes nothing would be lost on leaving.
         const QFileInfo file(qText(path));
@@ -234,10 +234,31 @@ void StationListFiles::openStationFile(const std::u16string& path) {
                 ? file.completeBaseName()
                 : file.fileName(),
             file.absolutePath());
-    } else {
+        return;
+    }
+
+    // Appended: the stations whose address the list holds (or an earlier station of the file
+    // has) are skipped, as an import skips them.
+    const std::int32_t shown = FTable.RecNo();
+    DuplicateAddressIndex addresses;
+    addresses.addTable(FTable);
+    StationAppend appended;
+    runShowingProgress(reading.stations.size(), [&](const ImportProgress& progress) {
+        appended = appendNewStations(FTable, reading.stations, addresses, progress);
+    });
+    if (appended.cancelled) {
+        if (!FCloseAfterImport) showOutcome(path, oneOfSeveral, u"已取消导入，未添加任何电台。");
+        return;
+    }
+    if (appended.added > 0) {
+        runSaveSequence(FTable, ReopenForm::CloseAndOpen);
         FWindow.stationsAdded();
         FWindow.showStation(shown);
     }
+    const auto n = [](std::size_t count) { return utf8ToUtf16(std::to_string(count)); };
+    showOutcome(
+        path, oneOfSeveral,
+        u"已追加 " + n(appended.added) + u" 个电台；跳过重复 " + n(appended.duplicates) + u" 个");
 }
 
 void StationListFiles::importStationList(const std::u16string& path, bool oneOfSeveral) {
@@ -247,10 +268,13 @@ void StationListFiles::importStationList(const std::u16string& path, bool oneOfS
     // The entries go into the table as they are read, so how many there are is known only at the
     // end: the progress shows the count done so far. A malformed file is undone whole.
     PlaylistImport import;
-    runShowingProgress(0, &FWindow.widget(), [&](const ImportProgress& progress) {
+    runShowingProgress(0, [&](const ImportProgress& progress) {
         import = importPlaylistFileInto(FTable, path, std::nullopt, addresses, progress);
     });
-    if (import.cancelled) return;  // undone, as the user asked
+    if (import.cancelled) {  // undone, as the user asked
+        if (!FCloseAfterImport) showOutcome(path, oneOfSeveral, u"已取消导入，未添加任何电台。");
+        return;
+    }
     if (!import.ok()) {
         const std::u16string reason =
             !import.file
@@ -267,12 +291,7 @@ void StationListFiles::importStationList(const std::u16string& path, bool oneOfS
         FWindow.showStation(shown);
     }
 
-    // Several files handed over at once: each summary says which file it is about.
-    std::u16string summary = importSummaryText(report);
-    if (oneOfSeveral)
-        summary = QFileInfo(qText(path)).fileName().toStdU16String() + u"\n" + summary;
-    FMessageBoxes.show(
-        windowMessage(summary, MessageBoxIcon::Information, MessageBoxButtons::Ok, false));
+    showOutcome(path, oneOfSeveral, importSummaryText(report));
 }
 
 // ---- Drops -----------------------------------------------------------------------------------

@@ -483,6 +483,10 @@ QWidget& TForm1::widget() {
     return *this;
 }
 
+const QWidget& TForm1::quitButton() {
+    return *BitBtn4;
+}
+
 void TForm1::stationsAdded() {
     SpeedButton1->setEnabled(true);
     FStationsChanged = true;
@@ -547,6 +551,12 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // Leaving during an import is asked about first; the window closes once it is undone.
+    if (FStationListFiles.importRunning()) {
+        event->ignore();
+        FStationListFiles.askToStopImportAndClose();
+        return;
+    }
     if (!confirmLeaving()) {
         event->ignore();
         return;

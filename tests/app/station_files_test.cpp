@@ -33,12 +33,13 @@ TEST_F(StationFilesTest, OpeningIntoAFullTableAsksToReplaceAppendOrCancel) {
     struct Case {
         MessageBoxAnswer answer;
         std::vector<std::u16string> names;
-        QString fileName;  // what the output page's file name shows afterwards
+        QString fileName;       // what the output page's file name shows afterwards
+        const char16_t* after;  // the box after the question, if any
     };
     const Case cases[] = {
-        {MessageBoxAnswer::Yes, {u"X", u"Y"}, QStringLiteral("other")},
-        {MessageBoxAnswer::No, {u"A", u"X", u"Y"}, QString()},
-        {MessageBoxAnswer::Cancel, {u"A"}, QString()},
+        {MessageBoxAnswer::Yes, {u"X", u"Y"}, QStringLiteral("other"), nullptr},
+        {MessageBoxAnswer::No, {u"A", u"X", u"Y"}, QString(), u"已追加 2 个电台；跳过重复 0 个"},
+        {MessageBoxAnswer::Cancel, {u"A"}, QString(), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.answer));
@@ -47,7 +48,12 @@ TEST_F(StationFilesTest, OpeningIntoAFullTableAsksToReplaceAppendOrCancel) {
         boxes.queueAnswer(c.answer);
         form->openFiles({path});
 
-        ASSERT_EQ(boxes.boxes().size(), 1u);
+        ASSERT_EQ(boxes.boxes().size(), c.after != nullptr ? 2u : 1u);
+        if (c.after != nullptr) {
+            EXPECT_EQ(boxes.boxes()[1].text, c.after);
+            EXPECT_EQ(boxes.boxes()[1].icon, MessageBoxIcon::Information);
+            EXPECT_EQ(boxes.boxes()[1].buttons, MessageBoxButtons::Ok);
+        }
         const MessageBoxRequest& question = boxes.boxes().front();
         EXPECT_EQ(question.title, u"Rovena");
         EXPECT_EQ(question.icon, MessageBoxIcon::Question);
@@ -71,6 +77,47 @@ TEST_F(StationFilesTest, OpeningIntoAFullTableAsksToReplaceAppendOrCancel) {
     form->close();
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes().front().text, u"还有电台尚未生成电台文件，退出后将丢失。确定退出吗？");
+}
+
+// Appending a station file skips the stations whose address the list holds, or an earlier
+// station of the file has (letter case of scheme and host and a last "/" aside), and says how
+// many it added and skipped; replacing takes the file as it is.
+TEST_F(StationFilesTest, AppendingAStationFileSkipsDuplicates) {
+    QString path = writeStationFile(QStringLiteral("more.cds"), {u"X", u"A", u"X", u"Y", u"B"});
+    {
+        // "B" under another spelling of the list's address.
+        TClientDataSet file(u"File");
+        file.LoadFromFile(path.toStdU16String());
+        file.Last();
+        file.Edit();
+        file.FieldByName(u"电台地址")->SetAsString(u"HTTP://Radio.Example/B/");
+        file.Post();
+        file.MergeChangeLog();
+        file.SaveToFile(path.toStdU16String(), dfBinary);
+    }
+    const QString onlyKnown = writeStationFile(QStringLiteral("known.cds"), {u"A", u"B"});
+    struct Case {
+        QString path;
+        MessageBoxAnswer answer;
+        std::vector<std::u16string> names;
+        const char16_t* outcome;
+    };
+    const Case cases[] = {
+        {path, MessageBoxAnswer::No, {u"A", u"B", u"X", u"Y"}, u"已追加 2 个电台；跳过重复 3 个"},
+        {onlyKnown, MessageBoxAnswer::No, {u"A", u"B"}, u"已追加 0 个电台；跳过重复 2 个"},
+        {path, MessageBoxAnswer::Yes, {u"X", u"A", u"X", u"Y", u"B"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + (c.answer == MessageBoxAnswer::Yes ? " replace" : ""));
+        restartEmpty();
+        addStations({u"A", u"B"});
+        boxes.queueAnswer(c.answer);
+        form->openFiles({c.path});
+        ASSERT_EQ(boxes.boxes().size(), c.outcome != nullptr ? 2u : 1u);
+        if (c.outcome != nullptr) EXPECT_EQ(boxes.boxes()[1].text, c.outcome);
+        EXPECT_EQ(tableNames(), c.names);
+        EXPECT_EQ(workingFile().names(), c.names);
+    }
 }
 
 // Whatever brought the stations in, edit mode starts at the first one.
