@@ -99,6 +99,7 @@ void ImportProgressBox::cancel() {
 }
 
 void ImportProgressBox::hiddenWhile(const std::function<void()>& ask) {
+    if (FDialog->isVisible()) FDue = true;
     FAsking = true;
     FDialog->hide();
     try {

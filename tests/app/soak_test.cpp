@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "interchange/DuplicateAddressIndex.h"
 #include "platform/TextTrim.h"
 #include "platform/Unicode.h"
 #include "stations/StationInput.h"
@@ -60,6 +61,7 @@ const char16_t kDeleteFromEmptyList[] =
 const char16_t kSaveFirst[] = u"请先保存当前记录！";
 const char16_t kImportSummary[] = u"已导入 ";
 const char16_t kOpenQuestion[] = u"电台列表中已有 ";
+const char16_t kAppendSummary[] = u"已追加 ";
 
 std::uint64_t environmentNumber(const char* name, std::uint64_t fallback) {
     const char* text = std::getenv(name);
@@ -400,16 +402,8 @@ class SoakTest : public ::testing::Test {
         file.write(QByteArray::fromStdString(text));
         file.close();
 
-        std::set<std::u16string> known;
-        for (const Station& station : FModel) known.insert(station.address);
-        bool added = false;
-        for (const Station& entry : entries) {
-            if (!known.insert(entry.address).second) continue;
-            FModel.push_back(entry);
-            added = true;
-        }
         expectBoxes({kImportSummary});
-        if (added) {
+        if (appendNew(entries)) {
             FWorkingFileExpected = true;
             if (editMode()) FInputsShowRecord = true;
         }
@@ -428,10 +422,32 @@ class SoakTest : public ::testing::Test {
                                             ? boxes.answers().back()
                                             : MessageBoxAnswer::Yes;
         if (answer == MessageBoxAnswer::Cancel) return;
-        if (answer == MessageBoxAnswer::Yes) FModel.clear();
-        FModel.insert(FModel.end(), opened.begin(), opened.end());
-        FWorkingFileExpected = true;
-        if (editMode() && !FModel.empty()) FInputsShowRecord = true;
+        if (answer == MessageBoxAnswer::Yes) {
+            FModel = opened;
+            FWorkingFileExpected = true;
+            if (editMode() && !FModel.empty()) FInputsShowRecord = true;
+            return;
+        }
+        // Appended: the stations whose address the list holds are skipped, and a box says so.
+        expectBoxes({kOpenQuestion, kAppendSummary});
+        if (appendNew(opened)) {
+            FWorkingFileExpected = true;
+            if (editMode()) FInputsShowRecord = true;
+        }
+    }
+
+    // Appends the stations whose address is new to the list, as an import does; answers whether
+    // any was.
+    bool appendNew(const std::vector<Station>& stations) {
+        std::set<std::u16string> known;
+        for (const Station& station : FModel) known.insert(addressKey(station.address));
+        bool added = false;
+        for (const Station& station : stations) {
+            if (!known.insert(addressKey(station.address)).second) continue;
+            FModel.push_back(station);
+            added = true;
+        }
+        return added;
     }
 
     // ---- Checks --------------------------------------------------------------------------
