@@ -1,5 +1,6 @@
 #include "app/StationListFiles.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -28,6 +29,8 @@
 #include "platform/MessageBoxService.h"
 #include "platform/Unicode.h"
 #include "stations/SaveSequence.h"
+#include "stations/SettingsFile.h"
+#include "stations/WorkingFiles.h"
 
 namespace {
 
@@ -82,9 +85,24 @@ StationListFiles::StationListFiles(StationListWindow& window, TClientDataSet& ta
 
 // ---- Import and export ----------------------------------------------------------------------
 
+std::u16string StationListFiles::dialogFolder() {
+    if (!FListFolder) FListFolder = readListFolder(settingsFilePath());
+    // A folder that has gone since (a removed stick, say) gives way to the home folder.
+    if (!FListFolder->empty() && QFileInfo(qText(*FListFolder)).isDir()) return *FListFolder;
+    return QDir::homePath().toStdU16String();
+}
+
+void StationListFiles::keepDialogFolder(const std::u16string& chosenPath) {
+    FListFolder = QFileInfo(qText(chosenPath)).absolutePath().toStdU16String();
+    // Kept for this run even when the settings file does not take it.
+    (void)writeListFolder(settingsFilePath(), *FListFolder);
+}
+
 void StationListFiles::importChosenLists() {
     const std::vector<std::u16string> chosen = FFileDialogs.chooseFilesToOpen(
-        u"导入电台列表", {{u"电台列表", utf8ToUtf16(playlistFileFilterPatterns())}});
+        u"导入电台列表", {{u"电台列表", utf8ToUtf16(playlistFileFilterPatterns())}},
+        dialogFolder());
+    if (!chosen.empty()) keepDialogFolder(chosen.front());
     QStringList paths;
     for (const std::u16string& path : chosen) paths << qText(path);
     openFiles(paths);
@@ -93,8 +111,9 @@ void StationListFiles::importChosenLists() {
 void StationListFiles::exportChosenList() {
     const std::vector<FileDialogFilter> filters = exportFilters();
     const std::optional<SaveFileChoice> choice =
-        FFileDialogs.chooseFileToSave(u"导出为播放列表", filters);
+        FFileDialogs.chooseFileToSave(u"导出为播放列表", filters, dialogFolder());
     if (!choice.has_value() || choice->path.empty()) return;
+    keepDialogFolder(choice->path);
     const PlaylistFormat format =
         kPlaylistFormats[std::min(choice->filter, std::size(kPlaylistFormats) - 1)];
     const std::u16string path = exportPath(choice->path, format);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 class DefaultErrorDisplay;
@@ -79,6 +80,11 @@ class StationListFiles {
     void runShowingProgress(
         std::size_t total,
         const std::function<void(const std::function<bool(std::size_t)>&)>& work);
+    // The folder the import and export dialogs start in: the one a file was last chosen in
+    // (kept in the settings file, so also from one run to the next) while it is there, else the
+    // home folder. keepDialogFolder keeps the folder of a file just chosen.
+    std::u16string dialogFolder();
+    void keepDialogFolder(const std::u16string& chosenPath);
     // The outcome of one file in a box; a file handed over with others is named first.
     void showOutcome(const std::u16string& path, bool oneOfSeveral, std::u16string text);
 
@@ -96,4 +102,5 @@ class StationListFiles {
     bool FOpeningFiles = false;
     ImportProgressBox* FRunningImport = nullptr;  // the import under way, while one is
     bool FCloseAfterImport = false;               // the user chose to stop the import and leave
+    std::optional<std::u16string> FListFolder;    // read from the settings file at the first dialog
 };

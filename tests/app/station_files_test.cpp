@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QMetaObject>
 
+#include "stations/SettingsFile.h"
 #include "tests/app/StationFilesTestSupport.h"
 
 namespace {
@@ -416,6 +417,52 @@ TEST_F(StationFilesTest, ExportWritesEachFormatAndImportGivesTheStationsBack) {
             EXPECT_EQ(stored.value(1, u"视频类型"), u"电视台");
         }
     }
+}
+
+// The import and export dialogs start in the folder a list was last chosen in, kept in the
+// settings file from one run to the next (the window's close keeps it too); at first, with the
+// settings file of an older version, or once that folder is gone, in the home folder.
+TEST_F(StationFilesTest, ListDialogsStartInTheFolderLastUsed) {
+    const std::u16string home = QDir::homePath().toStdU16String();
+    ASSERT_TRUE(QDir(dataHome.path()).mkpath(QStringLiteral("lists")));
+    ASSERT_TRUE(QDir(dataHome.path()).mkpath(QStringLiteral("out")));
+    const std::u16string lists = dataHome.path(QStringLiteral("lists")).toStdU16String();
+    const std::u16string out = dataHome.path(QStringLiteral("out")).toStdU16String();
+    const QString list = writeText(QStringLiteral("lists/a.m3u"), "http://radio.example/a\n");
+    const auto kept = [] { return readListFolder(settingsFilePath()); };
+
+    form->ImportListItem->trigger();  // cancelled: nothing is kept
+    form->ExportListItem->trigger();
+    EXPECT_EQ(kept(), u"");
+    fileDialogs.queueOpen({list.toStdU16String()});
+    form->ImportListItem->trigger();
+    form->ImportListItem->trigger();
+    form->ExportListItem->trigger();
+    EXPECT_EQ(kept(), lists);
+    fileDialogs.queueSave({out + u"/x", 0});
+    form->ExportListItem->trigger();
+    form->ImportListItem->trigger();
+    EXPECT_EQ(fileDialogs.startFolders(),
+              (std::vector<std::u16string>{home, home, home, lists, lists, lists, out}));
+    boxes.queueAnswer(MessageBoxAnswer::Yes);  // the imported station may go
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(kept(), out);
+
+    restartEmpty();  // the next run
+    form->ExportListItem->trigger();
+    EXPECT_EQ(fileDialogs.startFolders().back(), out);
+
+    ASSERT_TRUE(QDir(QString::fromStdU16String(out)).removeRecursively());
+    form->ImportListItem->trigger();
+    EXPECT_EQ(fileDialogs.startFolders().back(), home);
+
+    QFile settings(QString::fromStdU16String(settingsFilePath()));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write("[info]\nroad=/srv/out\nopen=1\n");
+    settings.close();
+    restartEmpty();
+    form->ImportListItem->trigger();
+    EXPECT_EQ(fileDialogs.startFolders().back(), home);
 }
 
 TEST_F(StationFilesTest, GeneratingOntoAnExistingFileAsksFirst) {
