@@ -243,7 +243,6 @@ void StationListFiles::openStationFile(const std::u16string& path, bool oneOfSev
                 showOutcome(path, oneOfSeveral, u"已取消导入，电台列表没有改变。");
             return;
         }
-        // The save sequence leaves the first station current, where edit mode starts.
         runSaveSequence(FTable, ReopenForm::CloseAndOpen);
         // The list is the file's now: generating it again under its own name and folder is
         // the natural next step, and until something changes nothing would be lost on leaving.
@@ -253,6 +252,9 @@ void StationListFiles::openStationFile(const std::u16string& path, bool oneOfSev
                 ? file.completeBaseName()
                 : file.fileName(),
             file.absolutePath());
+        // Edit mode starts at the first station of the new list (the save sequence left it
+        // current, but showing the list in the preview walks the table to its end).
+        if (FTable.RecordCount() > 0) FTable.First();
         return;
     }
 
@@ -270,8 +272,11 @@ void StationListFiles::openStationFile(const std::u16string& path, bool oneOfSev
         return;
     }
     if (appended.added > 0) {
-        runSaveSequence(FTable, ReopenForm::CloseAndOpen);
+        // As after an import: the save sequence comes after the window has taken the stations
+        // (its preview walks the table) and leaves the first station current, and edit mode
+        // goes back to the station it showed.
         FWindow.stationsAdded();
+        runSaveSequence(FTable, ReopenForm::CloseAndOpen);
         FWindow.showStation(shown);
     }
     const auto n = [](std::size_t count) { return utf8ToUtf16(std::to_string(count)); };

@@ -121,7 +121,8 @@ TEST_F(StationFilesTest, AppendingAStationFileSkipsDuplicates) {
     }
 }
 
-// Whatever brought the stations in, edit mode starts at the first one.
+// Whatever brought the stations in, edit mode starts at the first one, also when the file was
+// opened on the output page with the preview shown (which walks the table).
 TEST_F(StationFilesTest, EditModeStartsAtTheFirstStationAfterAnOpenOrAnImport) {
     const QString stations = writeStationFile(QStringLiteral("list.cds"), {u"X", u"Y", u"Z"});
     const QString playlist =
@@ -130,28 +131,48 @@ TEST_F(StationFilesTest, EditModeStartsAtTheFirstStationAfterAnOpenOrAnImport) {
     struct Case {
         const char* name;
         QString path;
-        bool listBefore;  // a station is in the list before (a station file then replaces it)
-        bool inEditMode;  // the switch is down before the file opens
+        bool listBefore;          // "A" is in the list before (a station file then replaces it)
+        MessageBoxAnswer answer;  // to 替换/追加, when asked
+        bool preview;             // opened on the output page, the preview shown
+        const char* first;
     };
     const Case cases[] = {
-        {"open", stations, false, false},
-        {"replace", stations, true, false},
-        {"replace in edit mode", stations, true, true},
-        {"import", playlist, false, false},
+        {"open", stations, false, MessageBoxAnswer::Yes, false, "X"},
+        {"replace", stations, true, MessageBoxAnswer::Yes, false, "X"},
+        {"replace with the preview", stations, true, MessageBoxAnswer::Yes, true, "X"},
+        {"append", stations, true, MessageBoxAnswer::No, false, "A"},
+        {"append with the preview", stations, true, MessageBoxAnswer::No, true, "A"},
+        {"import", playlist, false, MessageBoxAnswer::Yes, false, "X"},
+        {"import with the preview", playlist, true, MessageBoxAnswer::Yes, true, "A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         restartEmpty();
+        showWindow();
         if (c.listBefore) addStations({u"A"});
-        if (c.inEditMode) form->SpeedButton1->click();
+        if (c.preview) {
+            form->BitBtn3->click();
+            form->SpeedButton3->click();
+            ASSERT_TRUE(form->ListView1->isVisible());
+        }
         boxes.clear();
-        boxes.queueAnswer(MessageBoxAnswer::Yes);  // 替换, when asked
+        boxes.queueAnswer(c.answer);
         form->openFiles({c.path});
-        if (!c.inEditMode) form->SpeedButton1->click();
+        if (c.preview) form->BitBtn2->click();
+        form->SpeedButton1->click();
         ASSERT_TRUE(form->SpeedButton1->isChecked());
-        EXPECT_EQ(form->LabeledEdit2->text(), QStringLiteral("X"));
+        EXPECT_EQ(form->LabeledEdit2->text(), QString::fromUtf8(c.first));
         EXPECT_EQ(form->ClientDataSet1.RecNo(), 1);
     }
+    // Opened in edit mode, the inputs show the first station at once.
+    restartEmpty();
+    addStations({u"A", u"B"});
+    form->SpeedButton1->click();
+    form->ToolButton3->click();
+    boxes.queueAnswer(MessageBoxAnswer::Yes);
+    form->openFiles({stations});
+    EXPECT_EQ(form->LabeledEdit2->text(), QStringLiteral("X"));
+    EXPECT_EQ(form->ClientDataSet1.RecNo(), 1);
 }
 
 TEST_F(StationFilesTest, ADropOfSeveralFilesOpensThemInOrder) {
