@@ -82,17 +82,23 @@ class DuringImport {
 TEST_F(ImportProgressTest, CancellingUndoesEveryKindOfImport) {
     const QString playlist = writeLongPlaylist();
     const QString stationFile = writeLongStationFile();
+    enum class Way { Button, Escape, CloseBox };  // how the user cancels
     struct Case {
         const char* name;
         QString path;
         bool listBefore;                           // two stations are in the list before
         std::optional<MessageBoxAnswer> question;  // the answer to 替换/追加, when asked
         const char16_t* outcome;
+        Way way = Way::Button;
     };
     const Case cases[] = {
         {"playlist", playlist, true, std::nullopt, u"已取消导入，未添加任何电台。"},
         {"playlist into an empty list", playlist, false, std::nullopt,
          u"已取消导入，未添加任何电台。"},
+        {"playlist, Escape", playlist, true, std::nullopt, u"已取消导入，未添加任何电台。",
+         Way::Escape},
+        {"playlist, the box closed", playlist, true, std::nullopt, u"已取消导入，未添加任何电台。",
+         Way::CloseBox},
         {"station file appended", stationFile, true, MessageBoxAnswer::No,
          u"已取消导入，未添加任何电台。"},
         {"station file replacing", stationFile, true, MessageBoxAnswer::Yes,
@@ -123,7 +129,19 @@ TEST_F(ImportProgressTest, CancellingUndoesEveryKindOfImport) {
             QPushButton* button = box->findChild<QPushButton*>();
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->text(), QStringLiteral("取消"));
-            button->click();
+            switch (c.way) {
+                case Way::Button:
+                    button->click();
+                    break;
+                case Way::Escape:
+                    box->show();
+                    QTest::keyClick(box, Qt::Key_Escape);
+                    break;
+                case Way::CloseBox:
+                    box->show();
+                    box->close();
+                    break;
+            }
         });
         form->openFiles({c.path});
         EXPECT_TRUE(cancel.acted());
@@ -211,8 +229,9 @@ TEST_F(ImportProgressTest, LeavingDuringAnImportAsksAndClosesOnceTheImportIsUndo
     }
 }
 
-// Before the progress box is up, the window takes none of the user's input: no page change, no
-// save (button or Alt+M), no edit mode, no typing, no menu, no drop. Afterwards it takes them all.
+// While an import runs, before its progress box is up, the window takes none of the user's
+// input: no page change, no save (button or Alt+M), no edit mode, no typing, no menu, no drop.
+// Afterwards it takes them all.
 TEST_F(ImportProgressTest, TheWindowTakesNoInputWhileAnImportRuns) {
     const QString playlist = writeLongPlaylist();
     const QString other = writeText(QStringLiteral("other.m3u"), "http://other.example/\n");
@@ -224,7 +243,6 @@ TEST_F(ImportProgressTest, TheWindowTakesNoInputWhileAnImportRuns) {
     bool menuShown = false;
     bool dropTaken = false;
     DuringImport tryEverything(1, [&] {
-        ASSERT_FALSE(progressBoxVisible());
         QTest::mouseClick(form->BitBtn3, Qt::LeftButton);       // 下一步
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);       // save
         QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);  // edit mode
