@@ -28,7 +28,7 @@ std::string playlistErrorText(const PlaylistError& error, ErrorTextLanguage lang
                            : "the file is larger than " + std::to_string(kMaxPlaylistBytes >> 20) +
                                  " MB";
         case PlaylistErrorKind::NotText:
-            return chinese ? "不是电台列表" : "not a station list (the file holds binary data)";
+            return chinese ? "不是电台列表" : "the file holds binary data, not text";
         case PlaylistErrorKind::TooManyEntries:
             return chinese ? "列表中的条目超过 " + std::to_string(kMaxPlaylistEntries) + " 个"
                            : "the list holds more than " + std::to_string(kMaxPlaylistEntries) +

@@ -240,7 +240,7 @@ TEST(PlaylistReader, BinaryContentIsNoList) {
     }
     const PlaylistError notText{PlaylistErrorKind::NotText, 0, {}};
     EXPECT_EQ(playlistErrorText(notText, ErrorTextLanguage::Chinese), "不是电台列表");
-    EXPECT_EQ(playlistErrorText(notText), "not a station list (the file holds binary data)");
+    EXPECT_EQ(playlistErrorText(notText), "the file holds binary data, not text");
 }
 
 TEST(PlaylistError, EveryKindHasATextInBothLanguages) {
