@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/WindowMessages.h"
 #include "platform/Unicode.h"
 #include "stations/StationInput.h"
 
@@ -12,8 +13,7 @@ std::optional<std::u16string> fieldTextRefusal(std::u16string_view text, std::si
     if (outside != std::u16string_view::npos) {
         const std::size_t length =
             outside + 1 < text.size() && text[outside] >= 0xD800 && text[outside] <= 0xDBFF ? 2 : 1;
-        return u"“" + std::u16string(text.substr(outside, length)) +
-               u"”无法保存在电台文件中，请换用其他字符。";
+        return inQuotes(text.substr(outside, length)) + u"无法保存在电台文件中，请换用其他字符。";
     }
     if (!fitsField(text, fieldBytes)) {
         return std::u16string(fieldLabel) + u"最多可保存 " +

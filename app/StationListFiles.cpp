@@ -1,22 +1,21 @@
 #include "app/StationListFiles.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QMimeData>
-#include <QProgressDialog>
 #include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "app/DefaultErrorDisplay.h"
+#include "app/ImportProgressBox.h"
 #include "app/WindowMessages.h"
 #include "dataset/ClientDataSet.h"
 #include "interchange/DuplicateAddressIndex.h"
@@ -30,18 +29,13 @@
 #include "platform/MessageBoxService.h"
 #include "platform/Unicode.h"
 #include "stations/SaveSequence.h"
+#include "stations/SettingsFile.h"
+#include "stations/WorkingFiles.h"
 
 namespace {
 
-// Stations or entries done between two looks at the window's events during a long import.
-constexpr std::size_t kAppendChunk = 500;
-
 QString qText(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string quotedPath(std::u16string_view path) {
-    return u"“" + std::u16string(path) + u"”";
 }
 
 // The local files a drag carries, in order; none when it carries anything else as well.
@@ -87,9 +81,24 @@ StationListFiles::StationListFiles(StationListWindow& window, TClientDataSet& ta
 
 // ---- Import and export ----------------------------------------------------------------------
 
+std::u16string StationListFiles::dialogFolder() {
+    if (!FListFolder) FListFolder = readListFolder(settingsFilePath());
+    // A folder that has gone since (a removed stick, say) gives way to the home folder.
+    if (!FListFolder->empty() && QFileInfo(qText(*FListFolder)).isDir()) return *FListFolder;
+    return QDir::homePath().toStdU16String();
+}
+
+void StationListFiles::keepDialogFolder(const std::u16string& chosenPath) {
+    FListFolder = QFileInfo(qText(chosenPath)).absolutePath().toStdU16String();
+    // Kept for this run even when the settings file does not take it.
+    (void)writeListFolder(settingsFilePath(), *FListFolder);
+}
+
 void StationListFiles::importChosenLists() {
     const std::vector<std::u16string> chosen = FFileDialogs.chooseFilesToOpen(
-        u"导入电台列表", {{u"电台列表", utf8ToUtf16(playlistFileFilterPatterns())}});
+        u"导入电台列表", {{u"电台列表", utf8ToUtf16(playlistFileFilterPatterns())}},
+        dialogFolder());
+    if (!chosen.empty()) keepDialogFolder(chosen.front());
     QStringList paths;
     for (const std::u16string& path : chosen) paths << qText(path);
     openFiles(paths);
@@ -98,8 +107,9 @@ void StationListFiles::importChosenLists() {
 void StationListFiles::exportChosenList() {
     const std::vector<FileDialogFilter> filters = exportFilters();
     const std::optional<SaveFileChoice> choice =
-        FFileDialogs.chooseFileToSave(u"导出为播放列表", filters);
+        FFileDialogs.chooseFileToSave(u"导出为播放列表", filters, dialogFolder());
     if (!choice.has_value() || choice->path.empty()) return;
+    keepDialogFolder(choice->path);
     const PlaylistFormat format =
         kPlaylistFormats[std::min(choice->filter, std::size(kPlaylistFormats) - 1)];
     const std::u16string path = exportPath(choice->path, format);
@@ -129,19 +139,40 @@ void StationListFiles::openFiles(const QStringList& paths) {
     // A handover that arrives while a long import lets the window's events run waits its turn.
     if (FOpeningFiles) return;
     FOpeningFiles = true;
-    while (!FPendingFiles.empty()) {
+    while (!FPendingFiles.empty() && !FCloseAfterImport) {
         const HandedOverFile file = std::move(FPendingFiles.front());
         FPendingFiles.pop_front();
         // One file's error is shown and the next file is opened all the same.
         FErrorDisplay.run([this, &file] { openFile(file.path, file.oneOfSeveral); });
     }
     FOpeningFiles = false;
+    if (FCloseAfterImport) {
+        // The user chose to leave during an import, which is undone now: the window closes, as
+        // it always does (stations typed before and never generated are still asked about).
+        FCloseAfterImport = false;
+        FPendingFiles.clear();
+        FWindow.widget().close();
+    }
+}
+
+void StationListFiles::askToStopImportAndClose() {
+    if (FRunningImport == nullptr || FRunningImport->cancelled()) return;
+    MessageBoxRequest question =
+        windowMessage(u"正在导入，确定取消导入并退出吗？", MessageBoxIcon::Question,
+                      MessageBoxButtons::YesNo, false);
+    question.defaultAnswer = MessageBoxAnswer::No;
+    bool stop = false;
+    FRunningImport->hiddenWhile(
+        [&] { stop = FMessageBoxes.show(question) == MessageBoxAnswer::Yes; });
+    if (!stop) return;
+    FCloseAfterImport = true;
+    FRunningImport->cancel();
 }
 
 void StationListFiles::openFile(const std::u16string& path, bool oneOfSeveral) {
     switch (openedFileKind(path)) {
         case OpenedFileKind::StationFile:
-            openStationFile(path);
+            openStationFile(path, oneOfSeveral);
             return;
         case OpenedFileKind::Playlist:
             importStationList(path, oneOfSeveral);
@@ -149,62 +180,40 @@ void StationListFiles::openFile(const std::u16string& path, bool oneOfSeveral) {
         case OpenedFileKind::Unknown:
             break;
     }
-    FMessageBoxes.show(windowMessage(u"无法打开文件" + quotedPath(path) +
+    FMessageBoxes.show(windowMessage(u"无法打开文件" + inQuotes(path) +
                                          u"：不是电台文件，也不是支持的电台列表（" +
                                          utf8ToUtf16(playlistFileFilterPatterns()) + u"）",
                                      MessageBoxIcon::Error, MessageBoxButtons::Ok, false));
 }
 
-namespace {
-
-// Runs `work`, which tells how many items it has done through the function it is handed; when
-// the work takes a moment, a progress dialog shows between two steps, which keeps the window
-// painting and blocks its input until the work is done. With `total` 0 how many items there are
-// is not known beforehand: the bar then only shows that the work goes on, and its text how many
-// are done. The progress always answers that the work goes on: the dialog has no way to stop it.
-void runShowingProgress(std::size_t total, QWidget* owner,
-                        const std::function<void(const ImportProgress&)>& work) {
-    if (total != 0 && total <= kAppendChunk) {
+void StationListFiles::runShowingProgress(
+    std::size_t total, const std::function<void(const std::function<bool(std::size_t)>&)>& work) {
+    if (total != 0 && total <= kImportProgressStep) {
         work({});
         return;
     }
-    QProgressDialog progress(QStringLiteral("正在导入电台…"), QString(), 0, static_cast<int>(total),
-                             owner);
-    progress.setWindowTitle(qText(kWindowMessageTitle));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setCancelButton(nullptr);
-    progress.setMinimumDuration(300);
-    progress.setValue(0);  // starts the clock of the minimum duration
-    work([&progress, total](std::size_t done) {
-        if (total == 0) {
-            progress.setLabelText(QStringLiteral("正在导入电台…（已处理 %1 个条目）").arg(done));
-        } else {
-            progress.setValue(static_cast<int>(done));
-        }
-        QCoreApplication::processEvents();
-        return true;
-    });
+    ImportProgressBox box(FWindow.widget(), FWindow.quitButton(), total);
+    FRunningImport = &box;
+    struct Ended {
+        ImportProgressBox*& running;
+        ~Ended() { running = nullptr; }
+    } ended{FRunningImport};
+    work([&box](std::size_t done) { return box.step(done); });
 }
 
-// Appends the stations, in chunks with the progress shown in between when they are many.
-void appendShowingProgress(TClientDataSet& table, std::span<const StationValues> stations,
-                           QWidget* owner) {
-    runShowingProgress(stations.size(), owner, [&](const auto& progress) {
-        for (std::size_t done = 0; done < stations.size(); done += kAppendChunk) {
-            const std::size_t count = std::min(kAppendChunk, stations.size() - done);
-            appendStations(table, stations.subspan(done, count));
-            if (progress) progress(done + count);
-        }
-    });
+void StationListFiles::showOutcome(const std::u16string& path, bool oneOfSeveral,
+                                   std::u16string text) {
+    // Several files handed over at once: each box says which file it is about.
+    if (oneOfSeveral) text = QFileInfo(qText(path)).fileName().toStdU16String() + u"\n" + text;
+    FMessageBoxes.show(
+        windowMessage(std::move(text), MessageBoxIcon::Information, MessageBoxButtons::Ok, false));
 }
 
-}  // namespace
-
-void StationListFiles::openStationFile(const std::u16string& path) {
+void StationListFiles::openStationFile(const std::u16string& path, bool oneOfSeveral) {
     const StationFileReading reading = readStationTableFile(path);
     if (!reading.ok()) {
         FMessageBoxes.show(
-            windowMessage(u"无法打开电台文件" + quotedPath(path) + u"：" + reading.failure,
+            windowMessage(u"无法打开电台文件" + inQuotes(path) + u"：" + reading.failure,
                           MessageBoxIcon::Error, MessageBoxButtons::Ok, false));
         return;
     }
@@ -214,7 +223,7 @@ void StationListFiles::openStationFile(const std::u16string& path) {
     if (held > 0) {
         MessageBoxRequest question = windowMessage(
             u"电台列表中已有 " + utf8ToUtf16(std::to_string(held)) + u" 个电台。要用" +
-                quotedPath(path) + u"中的 " + utf8ToUtf16(std::to_string(reading.stations.size())) +
+                inQuotes(path) + u"中的 " + utf8ToUtf16(std::to_string(reading.stations.size())) +
                 u" 个电台替换当前列表，还是追加到列表末尾？",
             MessageBoxIcon::Question, MessageBoxButtons::YesNoCancel, false);
         question.buttonTexts = {u"替换", u"追加", u"取消"};
@@ -224,24 +233,54 @@ void StationListFiles::openStationFile(const std::u16string& path) {
         replace = answer == MessageBoxAnswer::Yes;
     }
 
-    const std::int32_t shown = FTable.RecNo();
-    if (replace) replaceStations(FTable, {});
-    appendShowingProgress(FTable, reading.stations, &FWindow.widget());
-    runSaveSequence(FTable, ReopenForm::CloseAndOpen);
-
     if (replace) {
+        bool replaced = false;
+        runShowingProgress(reading.stations.size(), [&](const ImportProgress& progress) {
+            replaced = replaceStations(FTable, reading.stations, progress);
+        });
+        if (!replaced) {  // stopped: the list is back as it was
+            if (!FCloseAfterImport)
+                showOutcome(path, oneOfSeveral, u"已取消导入，电台列表没有改变。");
+            return;
+        }
+        runSaveSequence(FTable, ReopenForm::CloseAndOpen);
         // The list is the file's now: generating it again under its own name and folder is
         // the natural next step, and until something changes nothing would be lost on leaving.
         const QFileInfo file(qText(path));
         FWindow.listReplacedByFile(
-            file.suffix().compare(QStringLiteral("cds"), Qt::CaseInsensitive) == 0
-                ? file.completeBaseName()
-                : file.fileName(),
+            hasStationFileExtension(path) ? file.completeBaseName() : file.fileName(),
             file.absolutePath());
-    } else {
+        // Edit mode starts at the first station of the new list (the save sequence left it
+        // current, but showing the list in the preview walks the table to its end).
+        if (FTable.RecordCount() > 0) FTable.First();
+        return;
+    }
+
+    // Appended: the stations whose address the list holds (or an earlier station of the file
+    // has) are skipped, as an import skips them.
+    const std::int32_t shown = FTable.RecNo();
+    DuplicateAddressIndex addresses;
+    addresses.addTable(FTable);
+    StationAppend appended;
+    runShowingProgress(reading.stations.size(), [&](const ImportProgress& progress) {
+        appended = appendNewStations(FTable, reading.stations, addresses, progress);
+    });
+    if (appended.cancelled) {
+        if (!FCloseAfterImport) showOutcome(path, oneOfSeveral, u"已取消导入，未添加任何电台。");
+        return;
+    }
+    if (appended.added > 0) {
+        // As after an import: the save sequence comes after the window has taken the stations
+        // (its preview walks the table) and leaves the first station current, and edit mode
+        // goes back to the station it showed.
         FWindow.stationsAdded();
+        runSaveSequence(FTable, ReopenForm::CloseAndOpen);
         FWindow.showStation(shown);
     }
+    const auto n = [](std::size_t count) { return utf8ToUtf16(std::to_string(count)); };
+    showOutcome(
+        path, oneOfSeveral,
+        u"已追加 " + n(appended.added) + u" 个电台；跳过重复 " + n(appended.duplicates) + u" 个");
 }
 
 void StationListFiles::importStationList(const std::u16string& path, bool oneOfSeveral) {
@@ -251,16 +290,19 @@ void StationListFiles::importStationList(const std::u16string& path, bool oneOfS
     // The entries go into the table as they are read, so how many there are is known only at the
     // end: the progress shows the count done so far. A malformed file is undone whole.
     PlaylistImport import;
-    runShowingProgress(0, &FWindow.widget(), [&](const ImportProgress& progress) {
+    runShowingProgress(0, [&](const ImportProgress& progress) {
         import = importPlaylistFileInto(FTable, path, std::nullopt, addresses, progress);
     });
-    if (import.cancelled) return;  // undone, as the user asked
+    if (import.cancelled) {  // undone, as the user asked
+        if (!FCloseAfterImport) showOutcome(path, oneOfSeveral, u"已取消导入，未添加任何电台。");
+        return;
+    }
     if (!import.ok()) {
         const std::u16string reason =
             !import.file
                 ? import.file.message()
                 : utf8ToUtf16(playlistErrorText(import.reading.error, ErrorTextLanguage::Chinese));
-        FMessageBoxes.show(windowMessage(u"无法导入文件" + quotedPath(path) + u"：" + reason,
+        FMessageBoxes.show(windowMessage(u"无法导入文件" + inQuotes(path) + u"：" + reason,
                                          MessageBoxIcon::Error, MessageBoxButtons::Ok, false));
         return;
     }
@@ -271,12 +313,7 @@ void StationListFiles::importStationList(const std::u16string& path, bool oneOfS
         FWindow.showStation(shown);
     }
 
-    // Several files handed over at once: each summary says which file it is about.
-    std::u16string summary = importSummaryText(report);
-    if (oneOfSeveral)
-        summary = QFileInfo(qText(path)).fileName().toStdU16String() + u"\n" + summary;
-    FMessageBoxes.show(
-        windowMessage(summary, MessageBoxIcon::Information, MessageBoxButtons::Ok, false));
+    showOutcome(path, oneOfSeveral, importSummaryText(report));
 }
 
 // ---- Drops -----------------------------------------------------------------------------------

@@ -6,12 +6,16 @@
 
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 
 class DefaultErrorDisplay;
 class FileDialogService;
+class ImportProgressBox;
 class MessageBoxService;
 class QEvent;
 class QWidget;
@@ -22,6 +26,9 @@ class StationListWindow {
   public:
     // The widget that progress dialogs stand over and whose event loop opens dropped files.
     virtual QWidget& widget() = 0;
+    // The button that closes the window: the one control that takes a click while an import
+    // runs.
+    virtual const QWidget& quitButton() = 0;
     // Stations were added to the list: they wait to be generated.
     virtual void stationsAdded() = 0;
     // In edit mode, the inputs show the station at `position` again (or the last one, when
@@ -55,10 +62,31 @@ class StationListFiles {
     // taken. Dropped files open once the drop has ended.
     bool takeFileDrag(QEvent* event);
 
+    // An import is under way: its progress lets the window's events run, the window's close
+    // among them.
+    bool importRunning() const { return FRunningImport != nullptr; }
+    // The window was asked to close while an import runs: asks whether to stop the import and
+    // leave, with the progress box out of sight. 是 stops the import, which is undone, and the
+    // window is closed once it is (files waiting to be opened are dropped); 否 lets it go on.
+    void askToStopImportAndClose();
+
   private:
     void openFile(const std::u16string& path, bool oneOfSeveral);
-    void openStationFile(const std::u16string& path);
+    void openStationFile(const std::u16string& path, bool oneOfSeveral);
     void importStationList(const std::u16string& path, bool oneOfSeveral);
+    // Runs `work`, which tells how many of `total` items it has done through the progress it is
+    // handed (0: how many is not known beforehand); more than a progress step's worth shows the
+    // import's progress box (ImportProgressBox), whose 取消 makes the progress answer false.
+    void runShowingProgress(
+        std::size_t total,
+        const std::function<void(const std::function<bool(std::size_t)>&)>& work);
+    // The folder the import and export dialogs start in: the one a file was last chosen in
+    // (kept in the settings file, so also from one run to the next) while it is there, else the
+    // home folder. keepDialogFolder keeps the folder of a file just chosen.
+    std::u16string dialogFolder();
+    void keepDialogFolder(const std::u16string& chosenPath);
+    // The outcome of one file in a box; a file handed over with others is named first.
+    void showOutcome(const std::u16string& path, bool oneOfSeveral, std::u16string text);
 
     StationListWindow& FWindow;
     TClientDataSet& FTable;
@@ -72,4 +100,7 @@ class StationListFiles {
     // Files handed over and not yet opened; true while openFiles works through them.
     std::deque<HandedOverFile> FPendingFiles;
     bool FOpeningFiles = false;
+    ImportProgressBox* FRunningImport = nullptr;  // the import under way, while one is
+    bool FCloseAfterImport = false;               // the user chose to stop the import and leave
+    std::optional<std::u16string> FListFolder;    // read from the settings file at the first dialog
 };

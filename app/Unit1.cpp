@@ -162,7 +162,7 @@ bool TForm1::recoverLeftStations() {
         // it is kept aside rather than replaced.
         const SetAsideFile set = setAsideLeftFile(workingFilePath(), setAsideFolderPath());
         FMessageBoxes.show(windowMessage(
-            set.result ? u"上次留下的工作文件无法读取，已移到" + quoted(set.path) + u"。"
+            set.result ? u"上次留下的工作文件无法读取，已移到" + inQuotes(set.path) + u"。"
                        : u"上次留下的工作文件无法读取，也无法移走（" + set.result.message() +
                              u"），本次将覆盖它。",
             MessageBoxIcon::Warning, MessageBoxButtons::Ok, false));
@@ -181,12 +181,12 @@ bool TForm1::recoverLeftStations() {
         if (set.result) {
             FMessageBoxes.show(windowMessage(
                 u"这 " + utf8ToUtf16(std::to_string(left.count)) + u" 个电台已保存到" +
-                    quoted(set.path) + u"，需要时可以打开这个文件。",
+                    inQuotes(set.path) + u"，需要时可以打开这个文件。",
                 MessageBoxIcon::Information, MessageBoxButtons::Ok, false));
             return false;
         }
         // They could not be kept elsewhere: rather than lose them, they are taken back.
-        FMessageBoxes.show(windowMessage(u"无法保存这些电台到" + quoted(setAsideFolderPath()) +
+        FMessageBoxes.show(windowMessage(u"无法保存这些电台到" + inQuotes(setAsideFolderPath()) +
                                              u"（" + set.result.message() + u"），已将它们恢复。",
                                          MessageBoxIcon::Warning, MessageBoxButtons::Ok, false));
     }
@@ -295,9 +295,10 @@ bool TForm1::saveInputs() {
             if (input->text().isEmpty() && !stored(field).empty()) emptiesAValue = true;
         }
         if (emptiesAValue) {
-            MessageBoxRequest question = windowMessage(
-                u"输入框已清空，确定用空内容覆盖电台“" + stored(StationFieldName::Name) + u"”吗？",
-                MessageBoxIcon::Question, MessageBoxButtons::YesNo, true);
+            MessageBoxRequest question =
+                windowMessage(u"输入框已清空，确定用空内容覆盖电台" +
+                                  inQuotes(stored(StationFieldName::Name)) + u"吗？",
+                              MessageBoxIcon::Question, MessageBoxButtons::YesNo, true);
             question.defaultAnswer = MessageBoxAnswer::No;
             if (FMessageBoxes.show(question) != MessageBoxAnswer::Yes) return false;
         }
@@ -310,7 +311,7 @@ bool TForm1::saveInputs() {
         if (const std::optional<std::u16string> other =
                 stationWithAddress(address, stationShown ? shown : 0)) {
             MessageBoxRequest question =
-                windowMessage(u"地址已存在于电台“" + *other + u"”，仍然添加吗？",
+                windowMessage(u"地址已存在于电台" + inQuotes(*other) + u"，仍然添加吗？",
                               MessageBoxIcon::Question, MessageBoxButtons::YesNo, true);
             question.defaultAnswer = MessageBoxAnswer::No;
             if (FMessageBoxes.show(question) != MessageBoxAnswer::Yes) {
@@ -524,8 +525,8 @@ void TForm1::ToolButton6Click() {
     // fails in the dataset layer, as it always did.
     if (ClientDataSet1.RecordCount() > 0) {
         const MessageBoxAnswer answer = FMessageBoxes.show(windowMessage(
-            u"确定删除电台“" + ClientDataSet1.FieldByName(StationFieldName::Name)->AsString() +
-                u"”吗？",
+            u"确定删除电台" +
+                inQuotes(ClientDataSet1.FieldByName(StationFieldName::Name)->AsString()) + u"吗？",
             MessageBoxIcon::Question, MessageBoxButtons::OkCancel, true));
         if (answer != MessageBoxAnswer::Ok) return;
     }
@@ -671,7 +672,7 @@ void TForm1::openOutputFolder() {
     }
     if (FShell.openFolder(folder)) return;
     FMessageBoxes.show(
-        windowMessage(u"无法打开文件夹" + quoted(folder) + u"：系统中没有可以打开文件夹的程序。",
+        windowMessage(u"无法打开文件夹" + inQuotes(folder) + u"：系统中没有可以打开文件夹的程序。",
                       MessageBoxIcon::Warning, MessageBoxButtons::Ok, false));
 }
 
@@ -733,6 +734,10 @@ void TForm1::ExportListItemClick() {
 
 QWidget& TForm1::widget() {
     return *this;
+}
+
+const QWidget& TForm1::quitButton() {
+    return *BitBtn4;
 }
 
 void TForm1::stationsAdded() {
@@ -801,6 +806,12 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // Leaving during an import is asked about first; the window closes once it is undone.
+    if (FStationListFiles.importRunning()) {
+        event->ignore();
+        FStationListFiles.askToStopImportAndClose();
+        return;
+    }
     // A change to the station shown in edit mode is asked about as on every move away from it
     // (保存 stores it, and the stations then wait to be generated).
     bool mayLeaveStation = false;

@@ -225,6 +225,7 @@ class TForm1 : public QWidget, private StationListWindow {
     InputValues inputValues() const;
     // What the station list files tell the window (recovery and delete use them too).
     QWidget& widget() override;
+    const QWidget& quitButton() override;
     void stationsAdded() override;
     void showStation(std::int32_t position) override;
     void listReplacedByFile(const QString& fileName, const QString& folder) override;

@@ -22,6 +22,6 @@ inline MessageBoxRequest windowMessage(std::u16string text, MessageBoxIcon icon,
 }
 
 // A name or a path as the window's messages quote it: “text”.
-inline std::u16string quoted(std::u16string_view text) {
+inline std::u16string inQuotes(std::u16string_view text) {
     return u"“" + std::u16string(text) + u"”";
 }

@@ -237,6 +237,7 @@ ImportReport& ImportReport::operator+=(const ImportReport& other) {
     duplicate += other.duplicate;
     namesCut += other.namesCut;
     homepagesDropped += other.homepagesDropped;
+    replacedValues += other.replacedValues;
     cutNames.insert(cutNames.end(), other.cutNames.begin(), other.cutNames.end());
     return *this;
 }
@@ -246,7 +247,7 @@ std::u16string importSummaryText(const ImportReport& r) {
     return u"已导入 " + n(r.imported) + u" 个电台；跳过 " + n(r.skipped()) + u" 个（无地址 " +
            n(r.noAddress) + u"，地址无效 " + n(r.invalidAddress) + u"，地址过长 " +
            n(r.addressTooLong) + u"，重复 " + n(r.duplicate) + u"）；名称被截断 " + n(r.namesCut) +
-           u" 个";
+           u" 个" + (r.replacedValues > 0 ? u"；字符被替换 " + n(r.replacedValues) + u" 个" : u"");
 }
 
 bool isTelevisionStation(const StationValues& station) {

@@ -70,6 +70,9 @@ struct ImportReport {
     std::size_t duplicate = 0;
     std::size_t namesCut = 0;
     std::size_t homepagesDropped = 0;
+    // Values of the stations taken that hold a character code page 936 lacks, stored with "?"
+    // in its place.
+    std::size_t replacedValues = 0;
     std::vector<std::u16string> cutNames;  // the cut names in full, in import order
 
     std::size_t skipped() const { return noAddress + invalidAddress + addressTooLong + duplicate; }
@@ -85,7 +88,8 @@ bool takeConversion(EntryConversion& converted, DuplicateAddressIndex& addresses
 void countTaken(ImportReport& report, const std::u16string* cutName, bool homepageDropped);
 
 // The summary the window shows after an import:
-// "已导入 N 个电台；跳过 M 个（无地址 a，地址无效 b，地址过长 c，重复 d）；名称被截断 k 个".
+// "已导入 N 个电台；跳过 M 个（无地址 a，地址无效 b，地址过长 c，重复 d）；名称被截断 k 个",
+// followed by "；字符被替换 r 个" when values were stored with replaced characters.
 std::u16string importSummaryText(const ImportReport& report);
 
 // True when the station is a TV station: "电台类型" or "视频类型" is "电视台".

@@ -27,6 +27,8 @@ std::string playlistErrorText(const PlaylistError& error, ErrorTextLanguage lang
             return chinese ? "文件大于 " + std::to_string(kMaxPlaylistBytes >> 20) + " MB"
                            : "the file is larger than " + std::to_string(kMaxPlaylistBytes >> 20) +
                                  " MB";
+        case PlaylistErrorKind::NotText:
+            return chinese ? "不是电台列表" : "the file holds binary data, not text";
         case PlaylistErrorKind::TooManyEntries:
             return chinese ? "列表中的条目超过 " + std::to_string(kMaxPlaylistEntries) + " 个"
                            : "the list holds more than " + std::to_string(kMaxPlaylistEntries) +

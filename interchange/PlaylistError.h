@@ -10,6 +10,7 @@
 enum class PlaylistErrorKind {
     None,
     TooLarge,              // more bytes than kMaxPlaylistBytes
+    NotText,               // binary data, not the text of a list (isBinaryContent)
     TooManyEntries,        // more entries than kMaxPlaylistEntries
     TooDeep,               // XML elements or JSON values nested too deep
     XmlMalformed,          // not well-formed XML; detail says what was found

@@ -28,15 +28,20 @@ PlaylistReadResult readPlaylistText(PlaylistFormat format, std::string_view text
 PlaylistReading readPlaylist(std::span<const std::uint8_t> bytes, std::u16string_view fileName,
                              std::optional<PlaylistFormat> format, PlaylistEntrySink& sink) {
     PlaylistReading reading;
-    if (bytes.size() > kMaxPlaylistBytes) {
+    // Refused before any entry is read: the format is the one asked for, else the name's.
+    const auto refuse = [&](PlaylistErrorKind kind) {
         reading.format =
             format.value_or(playlistFormatFromFileName(fileName).value_or(PlaylistFormat::M3u));
-        reading.error.kind = PlaylistErrorKind::TooLarge;
+        reading.error.kind = kind;
         return reading;
-    }
+    };
+    if (bytes.size() > kMaxPlaylistBytes) return refuse(PlaylistErrorKind::TooLarge);
     // Plain UTF-8, the usual case, is read where it lies; anything else is decoded first.
     const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     reading.encoding = playlistTextEncoding(raw);
+    // A picture or an archive named as a list is refused whole, rather than read as lines of
+    // invalid addresses.
+    if (isBinaryContent(raw, reading.encoding)) return refuse(PlaylistErrorKind::NotText);
     std::string decoded;
     std::string_view text = withoutCutUtf8Sequence(raw);
     if (reading.encoding != TextEncoding::Utf8) {

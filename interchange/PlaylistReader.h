@@ -30,7 +30,8 @@ PlaylistError readPlaylistText(PlaylistFormat format, std::string_view utf8Text,
 PlaylistReadResult readPlaylistText(PlaylistFormat format, std::string_view utf8Text);
 
 // Reads a station list from its bytes. Without a format, the format is guessed from the file's
-// name (used for its extension only) and the text. More than kMaxPlaylistBytes are refused.
+// name (used for its extension only) and the text. More than kMaxPlaylistBytes are refused, and
+// so is binary data (isBinaryContent).
 // The entries go to `sink` as they are read, or, without one, into the reading's entries.
 PlaylistReading readPlaylist(std::span<const std::uint8_t> bytes, std::u16string_view fileName,
                              std::optional<PlaylistFormat> format, PlaylistEntrySink& sink);

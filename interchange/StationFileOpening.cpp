@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "dataset/ClientDataSet.h"
-#include "dataset/Exceptions.h"
 #include "dataset/FieldDefs.h"
 #include "dataset/Streams.h"
 #include "interchange/PlaylistFormat.h"
@@ -13,6 +12,7 @@
 #include "packet/PacketHeader.h"
 #include "platform/FileOps.h"
 #include "platform/Unicode.h"
+#include "stations/TableRecovery.h"
 
 namespace {
 
@@ -126,10 +126,9 @@ StationFileReading readStationTableFile(std::u16string_view path) {
     try {
         TMemoryStream stream(std::move(bytes));
         table.LoadFromStream(stream);
-    } catch (const Exception& error) {
-        reading.failure = u"文件已损坏或不是数据包（" + error.Message() + u"）";
-        return reading;
     } catch (const std::exception&) {
+        // The dataset's message is the engine's English text: the window's box says it all in
+        // Chinese.
         reading.failure = u"文件已损坏或不是数据包";
         return reading;
     }
@@ -141,10 +140,25 @@ StationFileReading readStationTableFile(std::u16string_view path) {
     return reading;
 }
 
-void replaceStations(TClientDataSet& table, std::span<const StationValues> stations) {
-    table.Close();
-    table.FieldDefs().Clear();
-    defineStationFields(table.FieldDefs());
-    table.CreateDataSet();
-    appendStations(table, stations);
+bool replaceStations(TClientDataSet& table, std::span<const StationValues> stations,
+                     const ImportProgress& progress) {
+    const std::int32_t current = table.Active() ? table.RecNo() : 0;
+    // The list held aside, to come back when the replacement stops or fails.
+    const TablePacket previous = closeKeepingPacket(table);
+    const auto restore = [&] {
+        table.Close();
+        if (reopenOnPacket(table, previous) && current > 0 && current <= table.RecordCount())
+            table.SetRecNo(current);
+    };
+    try {
+        table.FieldDefs().Clear();
+        defineStationFields(table.FieldDefs());
+        table.CreateDataSet();
+        if (appendStations(table, stations, progress)) return true;
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return false;
 }

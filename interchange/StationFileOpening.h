@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "interchange/EntryToStation.h"
+#include "interchange/StationImport.h"
 
 class TClientDataSet;
 
@@ -43,5 +44,8 @@ StationFileReading readStationTableFile(std::u16string_view path);
 
 // Makes the open station table hold exactly these stations, in order: a new empty station
 // table, then the stations appended (the change log keeps them until the caller's save
-// sequence merges it). Errors of the dataset layer pass on to the caller.
-void replaceStations(TClientDataSet& table, std::span<const StationValues> stations);
+// sequence merges it). When the progress (counting stations) stops it, the answer is false and
+// the table holds what it held before, on the same record; so it does when the dataset layer
+// fails, whose error then passes on to the caller.
+bool replaceStations(TClientDataSet& table, std::span<const StationValues> stations,
+                     const ImportProgress& progress = {});

@@ -6,6 +6,7 @@
 #include "dataset/ClientDataSet.h"
 #include "interchange/DuplicateAddressIndex.h"
 #include "platform/CodePage.h"
+#include "platform/TextTrim.h"
 
 std::vector<TVarRec> stationRecord(const StationValues& station) {
     std::vector<TVarRec> record;
@@ -22,14 +23,17 @@ namespace {
 class StationRecordChunk {
   public:
     explicit StationRecordChunk(TClientDataSet& table) : FTable(table) {}
-    void add(const StationValues& station) {
+    // Answers how many of the station's values are stored with a character the code page lacks
+    // replaced by "?".
+    std::size_t add(const StationValues& station) {
+        std::size_t replaced = 0;
         for (const std::u16string& value : station) {
-            appendAnsi(value, FTexts);
+            if (appendAnsi(value, FTexts) > 0) ++replaced;
             FEnds.push_back(static_cast<std::uint32_t>(FTexts.size()));
         }
         ++FUsed;
+        return replaced;
     }
-    bool full() const { return FUsed >= kImportProgressStep; }
     void flush() {
         if (FUsed == 0) return;
         FValues.clear();
@@ -61,6 +65,48 @@ class StationRecordChunk {
 // Thrown out of a reader when the progress asks to stop.
 struct ImportCancelled {};
 
+// Where an import started: the table's save point and current record, and what the index held.
+// undo() takes both back there, on the record that was current.
+class ImportStart {
+  public:
+    ImportStart(TClientDataSet& table, DuplicateAddressIndex& addresses)
+        : FTable(table),
+          FAddresses(addresses),
+          FSavePoint(table.SavePoint()),
+          FCurrent(table.RecNo()),
+          FAddressesBefore(addresses.savePoint()) {}
+    void undo() const {
+        FTable.SetSavePoint(FSavePoint);
+        if (FCurrent > 0 && FCurrent <= FTable.RecordCount()) FTable.SetRecNo(FCurrent);
+        FAddresses.rollBack(FAddressesBefore);
+    }
+
+  private:
+    TClientDataSet& FTable;
+    DuplicateAddressIndex& FAddresses;
+    const std::int32_t FSavePoint;
+    const std::int32_t FCurrent;
+    const DuplicateAddressIndex::SavePoint FAddressesBefore;
+};
+
+// Appends the stations `take` accepts, a progress step (of stations gone through) at a time.
+// False when the progress stopped it; what was appended stays for the caller to undo.
+template <typename Take>
+bool appendTaken(TClientDataSet& table, std::span<const StationValues> stations,
+                 const ImportProgress& progress, Take take) {
+    StationRecordChunk chunk(table);
+    std::size_t done = 0;
+    for (const StationValues& station : stations) {
+        if (take(station)) chunk.add(station);
+        if (++done % kImportProgressStep == 0) {
+            chunk.flush();  // the table is whole again before the window's events run
+            if (progress && !progress(done)) return false;
+        }
+    }
+    chunk.flush();
+    return true;
+}
+
 // Converts entry after entry and appends the stations taken, a progress step at a time.
 class TableImport final : public PlaylistEntrySink {
   public:
@@ -71,7 +117,8 @@ class TableImport final : public PlaylistEntrySink {
     void take(const StationEntry& entry) override {
         ++FReport.entries;
         entryToStation(entry, FConverted);
-        if (takeConversion(FConverted, FAddresses, FReport)) FChunk.add(FConverted.values);
+        if (takeConversion(FConverted, FAddresses, FReport))
+            FReport.replacedValues += FChunk.add(FConverted.values);
         if (FReport.entries % kImportProgressStep == 0) {
             FChunk.flush();  // the table is whole again before the window's events run
             if (FProgress && !FProgress(FReport.entries)) throw ImportCancelled{};
@@ -92,13 +139,37 @@ class TableImport final : public PlaylistEntrySink {
 
 }  // namespace
 
-void appendStations(TClientDataSet& table, std::span<const StationValues> stations) {
-    StationRecordChunk chunk(table);
-    for (const StationValues& station : stations) {
-        chunk.add(station);
-        if (chunk.full()) chunk.flush();
+bool appendStations(TClientDataSet& table, std::span<const StationValues> stations,
+                    const ImportProgress& progress) {
+    return appendTaken(table, stations, progress, [](const StationValues&) { return true; });
+}
+
+StationAppend appendNewStations(TClientDataSet& table, std::span<const StationValues> stations,
+                                DuplicateAddressIndex& addresses, const ImportProgress& progress) {
+    StationAppend result;
+    const ImportStart start(table, addresses);
+    try {
+        addresses.reserve(addresses.size() + stations.size());
+        const bool whole =
+            appendTaken(table, stations, progress, [&](const StationValues& station) {
+                const std::u16string& address = stationValue(station, StationFieldName::Address);
+                // A station without an address is the same as no other.
+                if (trimmedView(address).empty() || addresses.insert(address)) {
+                    ++result.added;
+                    return true;
+                }
+                ++result.duplicates;
+                return false;
+            });
+        if (!whole) {
+            start.undo();
+            return StationAppend{.cancelled = true};
+        }
+    } catch (...) {
+        start.undo();
+        throw;
     }
-    chunk.flush();
+    return result;
 }
 
 ImportReport importStationsInto(TClientDataSet& table, std::span<const StationEntry> entries,
@@ -115,15 +186,7 @@ PlaylistImport importPlaylistInto(TClientDataSet& table, std::span<const std::ui
                                   DuplicateAddressIndex& addresses,
                                   const ImportProgress& progress) {
     PlaylistImport result;
-    const std::int32_t savePoint = table.SavePoint();
-    const std::int32_t current = table.RecNo();
-    const DuplicateAddressIndex::SavePoint addressesBefore = addresses.savePoint();
-    // Back to the save point taken before the import, on the record that was current.
-    const auto undo = [&] {
-        table.SetSavePoint(savePoint);
-        if (current > 0 && current <= table.RecordCount()) table.SetRecNo(current);
-        addresses.rollBack(addressesBefore);
-    };
+    const ImportStart start(table, addresses);
     try {
         TableImport import(table, addresses, progress);
         result.reading = readPlaylist(bytes, fileName, format, import);
@@ -131,11 +194,11 @@ PlaylistImport importPlaylistInto(TClientDataSet& table, std::span<const std::ui
     } catch (const ImportCancelled&) {
         result.cancelled = true;
     } catch (...) {
-        undo();
+        start.undo();
         throw;
     }
     if (!result.ok()) {
-        undo();
+        start.undo();
         result.report = ImportReport{};
     }
     return result;

@@ -26,16 +26,35 @@ class DuplicateAddressIndex;
 // The 20 values as AppendRecord takes them.
 std::vector<TVarRec> stationRecord(const StationValues& station);
 
-// Appends the stations at the end of an open station table with AppendTextRecords (as
-// AppendRecord of each, in order, would); the change log keeps them until the caller's save
-// sequence merges it. Errors of the dataset layer pass on to the caller.
-void appendStations(TClientDataSet& table, std::span<const StationValues> stations);
-
 // Called with the count of entries done after every kImportProgressStep entries, when the table
 // is whole (a window paints and handles its events from it). Answering false stops the import,
 // which is then undone.
 inline constexpr std::size_t kImportProgressStep = 500;
 using ImportProgress = std::function<bool(std::size_t entriesDone)>;
+
+// Appends the stations at the end of an open station table with AppendTextRecords (as
+// AppendRecord of each, in order, would); the change log keeps them until the caller's save
+// sequence merges it. Errors of the dataset layer pass on to the caller. The progress counts
+// stations; when it stops the append the answer is false, and the stations appended before stay
+// (the caller undoes them).
+bool appendStations(TClientDataSet& table, std::span<const StationValues> stations,
+                    const ImportProgress& progress = {});
+
+// Appending the stations of a station file to the list.
+struct StationAppend {
+    std::size_t added = 0;
+    std::size_t duplicates = 0;  // skipped: their address was in `addresses` already
+    bool cancelled = false;      // the progress asked to stop; nothing was appended
+};
+
+// Appends the stations whose address is not in `addresses` (the table's and the earlier
+// stations' of the same list: the import's duplicate rule; every station taken adds its own),
+// in order. A station without an address is always taken. When the progress stops it or the
+// dataset layer fails (its error passes on), the table is as it was, on the same record, and so
+// is `addresses`.
+StationAppend appendNewStations(TClientDataSet& table, std::span<const StationValues> stations,
+                                DuplicateAddressIndex& addresses,
+                                const ImportProgress& progress = {});
 
 // The import of one station list.
 struct PlaylistImport {

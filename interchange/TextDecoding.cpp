@@ -25,7 +25,40 @@ std::string utf16BytesToUtf8(std::string_view bytes, bool bigEndian) {
     return utf16ToUtf8(units);
 }
 
+// How far into the bytes binary data is looked for.
+constexpr std::size_t kBinaryProbeBytes = 4096;
+
+// Signatures of binary formats that may go on for a while without a NUL byte.
+constexpr std::string_view kBinarySignatures[] = {
+    std::string_view("\x89PNG\r\n\x1A\n", 8),  // PNG
+    "\xFF\xD8\xFF",                            // JPEG
+    "GIF87a",
+    "GIF89a",
+    "%PDF-",
+    "PK\x03\x04",    // ZIP, and the office documents made of one
+    "\x1F\x8B",      // gzip
+    "Rar!\x1A\x07",  // RAR
+    "7z\xBC\xAF\x27\x1C",
+    "OggS",
+    "fLaC",
+    "\x7F"
+    "ELF",
+};
+
 }  // namespace
+
+bool isBinaryContent(std::string_view bytes, TextEncoding encoding) {
+    for (const std::string_view signature : kBinarySignatures) {
+        if (startsWith(bytes, signature)) return true;
+    }
+    const std::string_view probe = bytes.substr(0, kBinaryProbeBytes);
+    if (encoding != TextEncoding::Utf16LittleEndian && encoding != TextEncoding::Utf16BigEndian)
+        return probe.find('\0') != std::string_view::npos;
+    for (std::size_t i = 2; i + 1 < probe.size(); i += 2) {  // after the byte-order mark
+        if (probe[i] == '\0' && probe[i + 1] == '\0') return true;
+    }
+    return false;
+}
 
 TextEncoding playlistTextEncoding(std::string_view bytes) {
     if (startsWith(bytes, "\xEF\xBB\xBF")) return TextEncoding::Utf8WithBom;

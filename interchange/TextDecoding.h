@@ -19,6 +19,11 @@ struct DecodedText {
 // download that stopped inside it), else code page 936.
 TextEncoding playlistTextEncoding(std::string_view bytes);
 
+// True when the bytes are no text but binary data (a picture or an archive named as a list):
+// they begin with the signature of a common binary format, or their first 4 KiB hold a NUL
+// character, which no text holds (a NUL byte; in UTF-16 text, a NUL code unit).
+bool isBinaryContent(std::string_view bytes, TextEncoding encoding);
+
 // The bytes of a list in `encoding` as UTF-8, without the byte-order mark. Plain UTF-8 needs no
 // decoding: a reader takes those bytes as they are, without a character cut short at the end
 // (see withoutCutUtf8Sequence).

@@ -58,16 +58,17 @@ bool isAsciiText(std::basic_string_view<Unit> text) {
     return true;
 }
 
-// Without the code page's conversion module only ASCII can be converted.
-std::string asciiOnlyToAnsi(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
+// Without the code page's conversion module only ASCII can be converted. Answers how many
+// characters became "?".
+std::size_t appendAsciiOnly(std::u16string_view text, std::string& out) {
+    std::size_t replaced = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
         if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) ++i;
+        if (c >= 0x80) ++replaced;
         out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     }
-    return out;
+    return replaced;
 }
 
 std::u16string asciiOnlyFromAnsi(std::string_view bytes) {
@@ -201,7 +202,8 @@ void unicodeToAnsi(std::u16string_view text, std::string& out) {
     appendAnsi(text, out);
 }
 
-void appendAnsi(std::u16string_view text, std::string& out) {
+std::size_t appendAnsi(std::u16string_view text, std::string& out) {
+    std::size_t replaced = 0;
     if (const AnsiTables* tables = ansiTables()) {
         // Written in place: every code unit gives at most two bytes. ASCII, most of what is
         // converted (addresses, countries, bit rates), is the same in both forms.
@@ -229,24 +231,24 @@ void appendAnsi(std::u16string_view text, std::string& out) {
                 // is a surrogate without its partner.
                 if (isHighSurrogate(c) && from < end && isLowSurrogate(*from)) ++from;
                 *to++ = '?';
+                ++replaced;
             } else {
+                // Past ASCII, "?" is what the table holds for a character the code page lacks.
                 const std::uint16_t bytes = tables->toAnsi[c];
+                if (bytes == '?') ++replaced;
                 if (bytes > 0xFF) *to++ = static_cast<char>(bytes >> 8);
                 *to++ = static_cast<char>(bytes & 0xFF);
             }
         }
         out.resize(static_cast<std::size_t>(to - out.data()));
-        return;
+        return replaced;
     }
     if (isAsciiText(text)) {
         out.append(text.begin(), text.end());
-        return;
+        return 0;
     }
     IconvDescriptor& cd = toAnsi();
-    if (!cd.valid()) {
-        out += asciiOnlyToAnsi(text);
-        return;
-    }
+    if (!cd.valid()) return appendAsciiOnly(text, out);
     iconv(cd.handle(), nullptr, nullptr, nullptr, nullptr);
 
     // Every code unit gives at most two bytes; the buffer still grows if that ever fails.
@@ -268,6 +270,7 @@ void appendAnsi(std::u16string_view text, std::string& out) {
         // surrogate at the very end. Either way one "?" stands for it and conversion goes on.
         if (used == out.size()) out.resize(out.size() * 2);
         out[used++] = '?';
+        ++replaced;
         char16_t unit;
         std::memcpy(&unit, in, sizeof unit);
         std::size_t skip = sizeof(char16_t);
@@ -282,6 +285,7 @@ void appendAnsi(std::u16string_view text, std::string& out) {
         iconv(cd.handle(), nullptr, nullptr, nullptr, nullptr);
     }
     out.resize(used);
+    return replaced;
 }
 
 std::u16string ansiToUnicode(std::string_view bytes) {

@@ -19,8 +19,9 @@ unsigned defaultAnsiCodePage();
 std::string unicodeToAnsi(std::u16string_view text);
 // The same into `out`, its storage reused.
 void unicodeToAnsi(std::u16string_view text, std::string& out);
-// The same appended to `out`.
-void appendAnsi(std::u16string_view text, std::string& out);
+// The same appended to `out`; answers how many characters became "?" (a surrogate pair counts
+// once), so that a caller can tell a text stored with replacements.
+std::size_t appendAnsi(std::u16string_view text, std::string& out);
 
 // Code page 936 to UTF-16. A malformed or unassigned byte sequence becomes U+FFFD: a lead byte
 // followed by a byte that cannot trail (or by nothing) is one U+FFFD and the following byte is

@@ -19,14 +19,17 @@ struct SaveFileChoice {
     std::size_t filter = 0;  // index into the filters the dialog was given
 };
 
+// Each dialog opens in `folder` (the window's choice: the folder last used, say).
 class FileDialogService {
   public:
     virtual ~FileDialogService() = default;
     // The existing files chosen, in the order given; none when the user cancelled.
     virtual std::vector<std::u16string> chooseFilesToOpen(
-        const std::u16string& title, const std::vector<FileDialogFilter>& filters) = 0;
+        const std::u16string& title, const std::vector<FileDialogFilter>& filters,
+        const std::u16string& folder) = 0;
     // The file to write, or nothing when the user cancelled. Choosing a file that exists is
     // confirmed in the dialog, as save dialogs do.
     virtual std::optional<SaveFileChoice> chooseFileToSave(
-        const std::u16string& title, const std::vector<FileDialogFilter>& filters) = 0;
+        const std::u16string& title, const std::vector<FileDialogFilter>& filters,
+        const std::u16string& folder) = 0;
 };

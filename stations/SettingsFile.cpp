@@ -25,3 +25,18 @@ void writeOutputSettings(const std::u16string& fileName, const OutputSettings& s
         throw EIniFileException(fileName);
     (void)file.updateFile();
 }
+
+std::u16string readListFolder(const std::u16string& fileName) {
+    ProfileFile settings(fileName);
+    std::u16string folder = settings.readString(kSettingsSection, kListFolderKey, u"");
+    (void)settings.updateFile();
+    return folder;
+}
+
+bool writeListFolder(const std::u16string& fileName, std::u16string_view folder) {
+    ProfileFile settings(fileName);
+    const bool written =
+        static_cast<bool>(settings.writeString(kSettingsSection, kListFolderKey, folder));
+    (void)settings.updateFile();
+    return written;
+}

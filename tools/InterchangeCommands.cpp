@@ -45,7 +45,10 @@ std::string skippedText(const ImportReport& r) {
     return "skipped " + std::to_string(r.skipped()) + " (no address " +
            std::to_string(r.noAddress) + ", invalid address " + std::to_string(r.invalidAddress) +
            ", address too long " + std::to_string(r.addressTooLong) + ", duplicate " +
-           std::to_string(r.duplicate) + "); names cut " + std::to_string(r.namesCut);
+           std::to_string(r.duplicate) + "); names cut " + std::to_string(r.namesCut) +
+           (r.replacedValues > 0
+                ? "; values with replaced characters " + std::to_string(r.replacedValues)
+                : "");
 }
 
 Json reportJson(const ImportReport& r) {
@@ -62,6 +65,7 @@ Json reportJson(const ImportReport& r) {
     for (const std::u16string& name : r.cutNames) cut.push_back(utf8(name));
     report["cutNames"] = std::move(cut);
     report["homepagesDropped"] = r.homepagesDropped;
+    report["replacedValues"] = r.replacedValues;
     return report;
 }
 

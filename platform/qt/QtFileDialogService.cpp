@@ -13,8 +13,9 @@ QStringList QtFileDialogService::nameFilters(const std::vector<FileDialogFilter>
 }
 
 std::vector<std::u16string> QtFileDialogService::chooseFilesToOpen(
-    const std::u16string& title, const std::vector<FileDialogFilter>& filters) {
-    QFileDialog dialog(FOwner, QString::fromStdU16String(title));
+    const std::u16string& title, const std::vector<FileDialogFilter>& filters,
+    const std::u16string& folder) {
+    QFileDialog dialog(FOwner, QString::fromStdU16String(title), QString::fromStdU16String(folder));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -27,8 +28,9 @@ std::vector<std::u16string> QtFileDialogService::chooseFilesToOpen(
 }
 
 std::optional<SaveFileChoice> QtFileDialogService::chooseFileToSave(
-    const std::u16string& title, const std::vector<FileDialogFilter>& filters) {
-    QFileDialog dialog(FOwner, QString::fromStdU16String(title));
+    const std::u16string& title, const std::vector<FileDialogFilter>& filters,
+    const std::u16string& folder) {
+    QFileDialog dialog(FOwner, QString::fromStdU16String(title), QString::fromStdU16String(folder));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

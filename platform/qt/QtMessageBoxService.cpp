@@ -52,6 +52,20 @@ std::vector<ButtonPair> buttonsOf(MessageBoxButtons buttons) {
     return {{QMessageBox::Ok, MessageBoxAnswer::Ok}};
 }
 
+// The text as the box lays it out. A long line wraps at the box's width, and a blank is a place
+// to break it; a blank beside a number becomes a no-break space, so that a count stays on the
+// line of the words it belongs to ("重复 2）", "2 个电台") wherever the line breaks.
+QString withCountsKeptTogether(QString text) {
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char(' ')) continue;
+        const QChar before = text[i - 1];
+        const QChar after = text[i + 1];
+        if ((before.isDigit() && !after.isSpace()) || (after.isDigit() && !before.isSpace()))
+            text[i] = QChar(0x00A0);
+    }
+    return text;
+}
+
 }  // namespace
 
 MessageBoxAnswer QtMessageBoxService::show(const MessageBoxRequest& request) {
@@ -61,7 +75,7 @@ MessageBoxAnswer QtMessageBoxService::show(const MessageBoxRequest& request) {
     QMessageBox box(FOwner);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(QString::fromStdU16String(request.title));
-    box.setText(QString::fromStdU16String(request.text));
+    box.setText(withCountsKeptTogether(QString::fromStdU16String(request.text)));
     box.setTextFormat(Qt::PlainText);
     box.setIcon(toQtIcon(request.icon));
     if (request.topmost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);

@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes shown with QMessageBox, modal over the owner window; beeps through
-// QApplication::beep.
+// QApplication::beep. A long text wraps at the box's width, never between a number and the words
+// beside it.
 
 #include <QPointer>
 #include <QWidget>

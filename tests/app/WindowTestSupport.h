@@ -53,22 +53,26 @@ class RecordingFolderBrowser : public FolderBrowser {
 };
 
 // Answers the file dialogs with queued choices (nothing queued: cancelled) and records the
-// titles and filters they were shown with.
+// titles, filters and folders they were shown with.
 class RecordingFileDialogs : public FileDialogService {
   public:
-    std::vector<std::u16string> chooseFilesToOpen(
-        const std::u16string& title, const std::vector<FileDialogFilter>& filters) override {
+    std::vector<std::u16string> chooseFilesToOpen(const std::u16string& title,
+                                                  const std::vector<FileDialogFilter>& filters,
+                                                  const std::u16string& folder) override {
         FTitles.push_back(title);
         FFilters = filters;
+        FFolders.push_back(folder);
         if (FOpenChoices.empty()) return {};
         std::vector<std::u16string> choice = FOpenChoices.front();
         FOpenChoices.pop_front();
         return choice;
     }
-    std::optional<SaveFileChoice> chooseFileToSave(
-        const std::u16string& title, const std::vector<FileDialogFilter>& filters) override {
+    std::optional<SaveFileChoice> chooseFileToSave(const std::u16string& title,
+                                                   const std::vector<FileDialogFilter>& filters,
+                                                   const std::u16string& folder) override {
         FTitles.push_back(title);
         FFilters = filters;
+        FFolders.push_back(folder);
         if (FSaveChoices.empty()) return std::nullopt;
         SaveFileChoice choice = FSaveChoices.front();
         FSaveChoices.pop_front();
@@ -79,12 +83,15 @@ class RecordingFileDialogs : public FileDialogService {
     const std::vector<std::u16string>& titles() const { return FTitles; }
     // The filters of the last dialog.
     const std::vector<FileDialogFilter>& filters() const { return FFilters; }
+    // The folder each dialog started in, in order.
+    const std::vector<std::u16string>& startFolders() const { return FFolders; }
 
   private:
     std::deque<std::vector<std::u16string>> FOpenChoices;
     std::deque<SaveFileChoice> FSaveChoices;
     std::vector<std::u16string> FTitles;
     std::vector<FileDialogFilter> FFilters;
+    std::vector<std::u16string> FFolders;
 };
 
 // Records what the window asked to open; launches nothing.

@@ -1,5 +1,6 @@
-// The Qt folder chooser and the Qt shell-open service: the dialog they show and the addresses
-// they hand to the desktop (caught here by URL handlers, so nothing is launched).
+// The Qt folder chooser, the Qt file dialogs and the Qt shell-open service: the dialogs they show
+// and the addresses they hand to the desktop (caught here by URL handlers, so nothing is
+// launched).
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include <functional>
 
+#include "platform/qt/QtFileDialogService.h"
 #include "platform/qt/QtFolderBrowser.h"
 #include "platform/qt/QtShellOpenService.h"
 
@@ -116,6 +118,36 @@ class UrlCatcher : public QObject {
   public slots:
     void open(const QUrl& url) { urls.push_back(url); }
 };
+
+// The open and save dialogs start in the folder they are given.
+TEST(QtFileDialogService, DialogsStartInTheGivenFolder) {
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("lists")));
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("lists"));
+    QWidget owner;
+    owner.show();
+    QtFileDialogService dialogs(&owner);
+    const std::vector<FileDialogFilter> filters = {{u"电台列表", u"*.m3u"}};
+
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        bool seen = false;
+        whenDialogAppears([&](QFileDialog& dialog) {
+            seen = true;
+            EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(folder).canonicalPath());
+            dialog.reject();
+        });
+        if (save) {
+            EXPECT_FALSE(
+                dialogs.chooseFileToSave(u"导出为播放列表", filters, folder.toStdU16String())
+                    .has_value());
+        } else {
+            EXPECT_TRUE(dialogs.chooseFilesToOpen(u"导入电台列表", filters, folder.toStdU16String())
+                            .empty());
+        }
+        EXPECT_TRUE(seen);
+    }
+}
 
 TEST(QtShellOpenService, HandsFoldersAndAddressesToTheDesktop) {
     UrlCatcher catcher;

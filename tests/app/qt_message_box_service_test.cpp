@@ -5,10 +5,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -190,6 +192,53 @@ TEST(QtMessageBoxService, AnOwnEscapeAnswerIsWhatEscapeAndClosingAnswer) {
     EXPECT_EQ(service.show(request), MessageBoxAnswer::Yes);
     whenBoxAppears([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
     EXPECT_EQ(service.show(request), MessageBoxAnswer::No);
+}
+
+// A long line wraps at the box's width; wherever it breaks, a count stays with the words beside
+// it ("重复 2", "2 个"), and the box reads as asked.
+TEST(QtMessageBoxService, ALongLineNeverBreaksInsideACount) {
+    const QString asked = QStringLiteral(
+        "已导入 12 个电台；跳过 4 个（无地址 1，地址无效 1，地址过长 0，重复 2）；名称被截断 1 个；"
+        "字符被替换 3 个");
+    MessageBoxRequest request;
+    request.text = asked.toStdU16String();
+    QString shown;
+    QFont font;
+    whenBoxAppears([&](QMessageBox& box) {
+        shown = box.text();
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            font = label->font();
+        box.accept();
+    });
+    QtMessageBoxService().show(request);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(QString(shown).replace(QChar(0xA0), QLatin1Char(' ')), asked);
+
+    // Laid out as the box's label lays out wrapped text, at every width from narrow to wide.
+    int wrapped = 0;
+    for (int width = 60; width <= 900; ++width) {
+        QTextLayout layout(shown, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        std::vector<int> starts;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            starts.push_back(line.textStart());
+        }
+        layout.endLayout();
+        if (starts.size() > 1) ++wrapped;
+        for (std::size_t i = 1; i < starts.size(); ++i) {
+            const int at = starts[i];
+            const bool atBlank = shown[at - 1].isSpace();
+            const bool countBeside = shown[at].isDigit() || (at >= 2 && shown[at - 2].isDigit());
+            EXPECT_FALSE(atBlank && countBeside)
+                << "width " << width << ": " << shown.left(at).toStdString() << " | "
+                << shown.mid(at).toStdString();
+        }
+    }
+    EXPECT_GT(wrapped, 0);
 }
 
 }  // namespace

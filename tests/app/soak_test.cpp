@@ -18,6 +18,12 @@
 //   edit mode        leaving it: 当前电台已修改… as for moving
 //   generate         成功生成了….cds文件! (also right after another generate)
 //   import           the summary 已导入 …
+//   cancel import    a long list, 取消 pressed in its progress box: 已取消导入，未添加任何电台。
+//   quit in import   a long list, 退出 pressed while it is read: 正在导入，确定取消导入并退出吗？
+//                    answered 否, then the summary 已导入 …
+//   crash, restart   the window dropped without closing and started again: 发现上次未生成文件的
+//                    … when the working file holds stations; 是 or Escape takes them back, 否
+//                    sets them aside (这 N 个电台已保存到…) and the list starts empty
 //   open generated   电台列表中已有 … (replace, append or cancel) when the list is not empty
 //   type, clear, previous page, preview: none
 //
@@ -28,6 +34,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +77,14 @@ const char16_t kDeleteFromEmptyList[] =
 const char16_t kSaveFirst[] = u"请先保存当前记录！";
 const char16_t kImportSummary[] = u"已导入 ";
 const char16_t kOpenQuestion[] = u"电台列表中已有 ";
+const char16_t kAppendSummary[] = u"已追加 ";
+const char16_t kImportCancelled[] = u"已取消导入，未添加任何电台。";
+const char16_t kQuitDuringImport[] = u"正在导入，确定取消导入并退出吗？";
+const char16_t kRecoveryQuestion[] = u"发现上次未生成文件的 ";
+const char16_t kSetAside[] = u"这 ";
+// Entries of a long list: more than two steps of the import's progress, so that the window's
+// events run while it is read.
+constexpr std::size_t kLongListEntries = 1100;
 
 std::uint64_t environmentNumber(const char* name, std::uint64_t fallback) {
     const char* text = std::getenv(name);
@@ -105,7 +122,10 @@ class ChoosingBoxes : public RecordingMessageBoxService {
                 break;
         }
         MessageBoxAnswer answer = fallback;
-        if (FAlways && !choices.empty())
+        if (FEscapeNext) {
+            FEscapeNext = false;
+            answer = dismissAnswer(request);
+        } else if (FAlways && !choices.empty())
             answer = *FAlways;
         else if (!choices.empty())
             answer =
@@ -115,6 +135,8 @@ class ChoosingBoxes : public RecordingMessageBoxService {
     }
     // Every question is answered with `answer` until called again with nothing.
     void alwaysAnswer(std::optional<MessageBoxAnswer> answer) { FAlways = answer; }
+    // The next box is dismissed with Escape.
+    void escapeNext() { FEscapeNext = true; }
     // The answer given to each box, in order.
     const std::vector<MessageBoxAnswer>& answers() const { return FAnswers; }
 
@@ -122,6 +144,28 @@ class ChoosingBoxes : public RecordingMessageBoxService {
     std::mt19937_64& FRandom;
     std::vector<MessageBoxAnswer> FAnswers;
     std::optional<MessageBoxAnswer> FAlways;
+    bool FEscapeNext = false;
+};
+
+// Runs `act` once, the first time the window's events run during the import that follows (they
+// run between two of its progress steps).
+class DuringImport {
+  public:
+    explicit DuringImport(std::function<void()> act) : FAct(std::move(act)) {
+        FTimer.setInterval(0);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            FTimer.stop();
+            FAct();
+            FActed = true;
+        });
+        FTimer.start();
+    }
+    bool acted() const { return FActed; }
+
+  private:
+    QTimer FTimer;
+    std::function<void()> FAct;
+    bool FActed = false;
 };
 
 class SoakTest : public ::testing::Test {
@@ -520,20 +564,91 @@ class SoakTest : public ::testing::Test {
         file.write(QByteArray::fromStdString(text));
         file.close();
 
-        std::set<std::u16string> known;
-        for (const Station& station : FModel) known.insert(station.address);
-        bool added = false;
-        for (const Station& entry : entries) {
-            if (!known.insert(entry.address).second) continue;
-            FModel.push_back(entry);
-            added = true;
-        }
         expectBoxes({kImportSummary});
-        if (added) {
+        if (appendNew(entries)) {
             FWorkingFileExpected = true;
             if (editMode()) inputsLoaded();
         }
         form->openFiles({path});
+    }
+
+    // A list of kLongListEntries new stations, written to a file of its own.
+    QString writeLongList(std::vector<Station>* entries) {
+        std::string text = "#EXTM3U\n";
+        for (std::size_t i = 0; i < kLongListEntries; ++i) {
+            const std::u16string id = utf8ToUtf16(std::to_string(FLongListCounter++));
+            const Station station{u"长列表 " + id, u"http://long" + id + u".example/live"};
+            entries->push_back(station);
+            text += "#EXTINF:-1," + utf16ToUtf8(station.name) + "\n" +
+                    utf16ToUtf8(station.address) + "\n";
+        }
+        const QString path = dataHome.path(QStringLiteral("long%1.m3u").arg(++FImports));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(text));
+        return path;
+    }
+
+    // 取消 in the progress box of a long import: nothing of it stays.
+    void cancelImport() {
+        std::vector<Station> entries;
+        const QString path = writeLongList(&entries);
+        expectBoxes({kImportCancelled});
+        DuringImport cancel([this] {
+            auto* progress = form->findChild<QProgressDialog*>();
+            ASSERT_NE(progress, nullptr);
+            QPushButton* button = progress->findChild<QPushButton*>();
+            ASSERT_NE(button, nullptr);
+            button->click();
+        });
+        form->openFiles({path});
+        EXPECT_TRUE(cancel.acted());
+    }
+
+    // 退出 while a long list is read, and 否 to the question: the import goes on to its end.
+    void quitDuringImport() {
+        std::vector<Station> entries;
+        const QString path = writeLongList(&entries);
+        expectBoxes({kQuitDuringImport, kImportSummary});
+        appendNew(entries);
+        FWorkingFileExpected = true;
+        if (editMode()) inputsLoaded();
+        DuringImport quit([this] { QTest::mouseClick(form->BitBtn4, Qt::LeftButton); });
+        boxes.alwaysAnswer(MessageBoxAnswer::No);
+        form->openFiles({path});
+        boxes.alwaysAnswer(std::nullopt);
+        EXPECT_TRUE(quit.acted());
+        EXPECT_TRUE(form->isVisible());
+    }
+
+    // The program killed and started again: the stations the working file holds are offered
+    // back, answered 是, Escape or 否.
+    void crashAndRestart() {
+        const bool offered = FWorkingFileExpected && !FModel.empty();
+        const int way = static_cast<int>(pick(3));  // 0: 是, 1: Escape, 2: 否
+        form.reset();
+        if (offered && way == 2) {
+            expectBoxes({kRecoveryQuestion, kSetAside});
+            FModel.clear();
+        } else if (offered) {
+            expectBoxes({kRecoveryQuestion});
+        } else {
+            expectBoxes({});
+            FModel.clear();
+        }
+        if (offered && way == 1) boxes.escapeNext();
+        boxes.alwaysAnswer(way == 2 ? MessageBoxAnswer::No : MessageBoxAnswer::Yes);
+        form = std::make_unique<TForm1>(WindowServices{boxes, folders, shell, fileDialogs});
+        boxes.alwaysAnswer(std::nullopt);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        form->activateWindow();
+        FWorkingFileExpected = true;
+        FInputsShowRecord = false;
+        FClearedSinceShown = false;
+        // The output folder is in the settings file only when a window closed: it is asked
+        // again at the next generate.
+        if (form->outputFolder().empty()) folders.queueChoice(FOutput.toStdU16String());
     }
 
     void openGenerated() {
@@ -548,10 +663,32 @@ class SoakTest : public ::testing::Test {
                                             ? boxes.answers().back()
                                             : MessageBoxAnswer::Yes;
         if (answer == MessageBoxAnswer::Cancel) return;
-        if (answer == MessageBoxAnswer::Yes) FModel.clear();
-        FModel.insert(FModel.end(), opened.begin(), opened.end());
-        FWorkingFileExpected = true;
-        if (editMode() && !FModel.empty()) inputsLoaded();
+        if (answer == MessageBoxAnswer::Yes) {
+            FModel = opened;
+            FWorkingFileExpected = true;
+            if (editMode() && !FModel.empty()) inputsLoaded();
+            return;
+        }
+        // Appended: the stations whose address the list holds are skipped, and a box says so.
+        expectBoxes({kOpenQuestion, kAppendSummary});
+        if (appendNew(opened)) {
+            FWorkingFileExpected = true;
+            if (editMode()) inputsLoaded();
+        }
+    }
+
+    // Appends the stations whose address is new to the list, as an import does; answers whether
+    // any was.
+    bool appendNew(const std::vector<Station>& stations) {
+        std::set<std::u16string> known;
+        for (const Station& station : FModel) known.insert(addressKey(station.address));
+        bool added = false;
+        for (const Station& station : stations) {
+            if (!known.insert(addressKey(station.address)).second) continue;
+            FModel.push_back(station);
+            added = true;
+        }
+        return added;
     }
 
     // ---- Checks --------------------------------------------------------------------------
@@ -657,6 +794,10 @@ class SoakTest : public ::testing::Test {
              [this] { preview(); }},
             {"generate", 3, [this] { return !onEntryPage(); }, [this] { generate(); }},
             {"import", 3, always, [this] { importPlaylist(); }},
+            {"cancel import", 1, always, [this] { cancelImport(); }},
+            {"quit in import", 1, [this] { return FModel.size() <= kLargestTableToAppendTo; },
+             [this] { quitDuringImport(); }},
+            {"crash, restart", 1, always, [this] { crashAndRestart(); }},
             {"open generated", 2,
              [this] {
                  return !FGeneratedFiles.empty() && FModel.size() <= kLargestTableToAppendTo;
@@ -696,6 +837,7 @@ class SoakTest : public ::testing::Test {
     int FGenerated = 0;
     int FImports = 0;
     std::size_t FPlaylistCounter = 0;
+    std::size_t FLongListCounter = 0;
     long FNameCounter = 0;
     long FAddressCounter = 0;
     std::size_t FSmallestList = SIZE_MAX;

@@ -4,81 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QContextMenuEvent>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFile>
-#include <QMenu>
 #include <QMetaObject>
-#include <QMimeData>
-#include <QUrl>
 
-#include "stations/StationInput.h"
-#include "stations/StationSchema.h"
-#include "tests/app/WindowTestSupport.h"
+#include "stations/SettingsFile.h"
+#include "tests/app/StationFilesTestSupport.h"
 
 namespace {
-
-class StationFilesTest : public WindowTest {
-  protected:
-    // A station file of stations named `names`, each at "http://radio.example/<name>".
-    QString writeStationFile(const QString& fileName, std::initializer_list<std::u16string> names) {
-        TClientDataSet table(u"Writer");
-        defineStationFields(table.FieldDefs());
-        table.CreateDataSet();
-        for (const std::u16string& name : names) {
-            StationInputs inputs;
-            inputs.name = name;
-            inputs.address = u"http://radio.example/" + name;
-            inputs.stationType = u"普通电台";
-            table.AppendRecord(appendedStationValues(inputs));
-        }
-        table.MergeChangeLog();
-        const QString path = dataHome.path(fileName);
-        table.SaveToFile(path.toStdU16String(), dfBinary);
-        return path;
-    }
-
-    QString writeText(const QString& fileName, const QByteArray& text) {
-        const QString path = dataHome.path(fileName);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-        return path;
-    }
-
-    // A fresh window on an empty table (no stations left to recover).
-    void restartEmpty() {
-        QFile::remove(QString::fromStdU16String(workingFilePath()));
-        startWindow();
-    }
-
-    // Drops the files on a control as a file manager does, then lets the window open them.
-    void dropFiles(QWidget* target, const QStringList& paths) {
-        QMimeData mime;
-        QList<QUrl> urls;
-        for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
-        mime.setUrls(urls);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        EXPECT_TRUE(enter.isAccepted());
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-        EXPECT_TRUE(drop.isAccepted());
-        QCoreApplication::processEvents();
-    }
-
-    // A right click on the control; answers whether the menu came up.
-    bool rightClick(QWidget* target, QMenu* menu) {
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                target->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(target, &click);
-        const bool shown = menu->isVisible();
-        menu->hide();
-        return shown;
-    }
-};
 
 TEST_F(StationFilesTest, OpeningIntoAnEmptyTableMakesTheFileTheList) {
     showWindow();
@@ -102,12 +34,13 @@ TEST_F(StationFilesTest, OpeningIntoAFullTableAsksToReplaceAppendOrCancel) {
     struct Case {
         MessageBoxAnswer answer;
         std::vector<std::u16string> names;
-        QString fileName;  // what the output page's file name shows afterwards
+        QString fileName;       // what the output page's file name shows afterwards
+        const char16_t* after;  // the box after the question, if any
     };
     const Case cases[] = {
-        {MessageBoxAnswer::Yes, {u"X", u"Y"}, QStringLiteral("other")},
-        {MessageBoxAnswer::No, {u"A", u"X", u"Y"}, QString()},
-        {MessageBoxAnswer::Cancel, {u"A"}, QString()},
+        {MessageBoxAnswer::Yes, {u"X", u"Y"}, QStringLiteral("other"), nullptr},
+        {MessageBoxAnswer::No, {u"A", u"X", u"Y"}, QString(), u"已追加 2 个电台；跳过重复 0 个"},
+        {MessageBoxAnswer::Cancel, {u"A"}, QString(), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.answer));
@@ -116,7 +49,12 @@ TEST_F(StationFilesTest, OpeningIntoAFullTableAsksToReplaceAppendOrCancel) {
         boxes.queueAnswer(c.answer);
         form->openFiles({path});
 
-        ASSERT_EQ(boxes.boxes().size(), 1u);
+        ASSERT_EQ(boxes.boxes().size(), c.after != nullptr ? 2u : 1u);
+        if (c.after != nullptr) {
+            EXPECT_EQ(boxes.boxes()[1].text, c.after);
+            EXPECT_EQ(boxes.boxes()[1].icon, MessageBoxIcon::Information);
+            EXPECT_EQ(boxes.boxes()[1].buttons, MessageBoxButtons::Ok);
+        }
         const MessageBoxRequest& question = boxes.boxes().front();
         EXPECT_EQ(question.title, u"Rovena");
         EXPECT_EQ(question.icon, MessageBoxIcon::Question);
@@ -140,6 +78,101 @@ TEST_F(StationFilesTest, OpeningIntoAFullTableAsksToReplaceAppendOrCancel) {
     form->close();
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes().front().text, u"还有电台尚未生成电台文件，退出后将丢失。确定退出吗？");
+}
+
+// Appending a station file skips the stations whose address the list holds, or an earlier
+// station of the file has (letter case of scheme and host and a last "/" aside), and says how
+// many it added and skipped; replacing takes the file as it is.
+TEST_F(StationFilesTest, AppendingAStationFileSkipsDuplicates) {
+    QString path = writeStationFile(QStringLiteral("more.cds"), {u"X", u"A", u"X", u"Y", u"B"});
+    {
+        // "B" under another spelling of the list's address.
+        TClientDataSet file(u"File");
+        file.LoadFromFile(path.toStdU16String());
+        file.Last();
+        file.Edit();
+        file.FieldByName(u"电台地址")->SetAsString(u"HTTP://Radio.Example/B/");
+        file.Post();
+        file.MergeChangeLog();
+        file.SaveToFile(path.toStdU16String(), dfBinary);
+    }
+    const QString onlyKnown = writeStationFile(QStringLiteral("known.cds"), {u"A", u"B"});
+    struct Case {
+        QString path;
+        MessageBoxAnswer answer;
+        std::vector<std::u16string> names;
+        const char16_t* outcome;
+    };
+    const Case cases[] = {
+        {path, MessageBoxAnswer::No, {u"A", u"B", u"X", u"Y"}, u"已追加 2 个电台；跳过重复 3 个"},
+        {onlyKnown, MessageBoxAnswer::No, {u"A", u"B"}, u"已追加 0 个电台；跳过重复 2 个"},
+        {path, MessageBoxAnswer::Yes, {u"X", u"A", u"X", u"Y", u"B"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + (c.answer == MessageBoxAnswer::Yes ? " replace" : ""));
+        restartEmpty();
+        addStations({u"A", u"B"});
+        boxes.queueAnswer(c.answer);
+        form->openFiles({c.path});
+        ASSERT_EQ(boxes.boxes().size(), c.outcome != nullptr ? 2u : 1u);
+        if (c.outcome != nullptr) EXPECT_EQ(boxes.boxes()[1].text, c.outcome);
+        EXPECT_EQ(tableNames(), c.names);
+        EXPECT_EQ(workingFile().names(), c.names);
+    }
+}
+
+// Whatever brought the stations in, edit mode starts at the first one, also when the file was
+// opened on the output page with the preview shown (which walks the table).
+TEST_F(StationFilesTest, EditModeStartsAtTheFirstStationAfterAnOpenOrAnImport) {
+    const QString stations = writeStationFile(QStringLiteral("list.cds"), {u"X", u"Y", u"Z"});
+    const QString playlist =
+        writeText(QStringLiteral("list.m3u"),
+                  "#EXTINF:-1,X\nhttp://radio.example/X\n#EXTINF:-1,Y\nhttp://radio.example/Y\n");
+    struct Case {
+        const char* name;
+        QString path;
+        bool listBefore;          // "A" is in the list before (a station file then replaces it)
+        MessageBoxAnswer answer;  // to 替换/追加, when asked
+        bool preview;             // opened on the output page, the preview shown
+        const char* first;
+    };
+    const Case cases[] = {
+        {"open", stations, false, MessageBoxAnswer::Yes, false, "X"},
+        {"replace", stations, true, MessageBoxAnswer::Yes, false, "X"},
+        {"replace with the preview", stations, true, MessageBoxAnswer::Yes, true, "X"},
+        {"append", stations, true, MessageBoxAnswer::No, false, "A"},
+        {"append with the preview", stations, true, MessageBoxAnswer::No, true, "A"},
+        {"import", playlist, false, MessageBoxAnswer::Yes, false, "X"},
+        {"import with the preview", playlist, true, MessageBoxAnswer::Yes, true, "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartEmpty();
+        showWindow();
+        if (c.listBefore) addStations({u"A"});
+        if (c.preview) {
+            form->BitBtn3->click();
+            form->SpeedButton3->click();
+            ASSERT_TRUE(form->ListView1->isVisible());
+        }
+        boxes.clear();
+        boxes.queueAnswer(c.answer);
+        form->openFiles({c.path});
+        if (c.preview) form->BitBtn2->click();
+        form->SpeedButton1->click();
+        ASSERT_TRUE(form->SpeedButton1->isChecked());
+        EXPECT_EQ(form->LabeledEdit2->text(), QString::fromUtf8(c.first));
+        EXPECT_EQ(form->ClientDataSet1.RecNo(), 1);
+    }
+    // Opened in edit mode, the inputs show the first station at once.
+    restartEmpty();
+    addStations({u"A", u"B"});
+    form->SpeedButton1->click();
+    form->ToolButton3->click();
+    boxes.queueAnswer(MessageBoxAnswer::Yes);
+    form->openFiles({stations});
+    EXPECT_EQ(form->LabeledEdit2->text(), QStringLiteral("X"));
+    EXPECT_EQ(form->ClientDataSet1.RecNo(), 1);
 }
 
 TEST_F(StationFilesTest, ADropOfSeveralFilesOpensThemInOrder) {
@@ -187,22 +220,34 @@ TEST_F(StationFilesTest, ARefusedFileLeavesTheListAsItWas) {
 
     struct Case {
         QString path;
-        const char* reason;
+        const char* reason;  // a part of the reason
+        const char* box;     // when given, the box's whole text is this, the path and the reason
     };
+    const char* const damaged = "文件已损坏或不是数据包";
+    const char* const notAList = "不是电台列表";
+    const char* const openBox = "无法打开电台文件";
+    const char* const importBox = "无法导入文件";
+    const QByteArray png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06", 26);
     const Case cases[] = {
-        {writeText(QStringLiteral("cut.cds"), bytes.left(bytes.size() / 2)), "文件已损坏"},
-        {dataHome.path(QStringLiteral("foreign.cds")), "含有电台表没有的字段“title”"},
-        {dataHome.path(QStringLiteral("missing.cds")), "找不到文件或文件夹"},
-        {writeText(QStringLiteral("broken.json"), "[{\"url\": "), "JSON"},
-        {writeText(QStringLiteral("broken.xspf"), "<playlist><trackList>"), "XML"},
+        {writeText(QStringLiteral("cut.cds"), bytes.left(bytes.size() / 2)), damaged, openBox},
+        {writeText(QStringLiteral("noise.cds"), QByteArray(300, 'Z')), damaged, openBox},
+        // A picture named as a list is no list, rather than a list of invalid addresses.
+        {writeText(QStringLiteral("picture.m3u"), png + QByteArray(2000, '\x7F') + "\nhttp://x/\n"),
+         notAList, importBox},
+        {writeText(QStringLiteral("archive.csv"), "PK\x03\x04name,url\nA,http://a/\n"), notAList,
+         importBox},
+        {dataHome.path(QStringLiteral("foreign.cds")), "含有电台表没有的字段“title”", nullptr},
+        {dataHome.path(QStringLiteral("missing.cds")), "找不到文件或文件夹", nullptr},
+        {writeText(QStringLiteral("broken.json"), "[{\"url\": "), "JSON", nullptr},
+        {writeText(QStringLiteral("broken.xspf"), "<playlist><trackList>"), "XML", nullptr},
         // Stations go into the table as they are read: those before the fault are undone.
         {writeText(QStringLiteral("broken-late.xspf"),
                    "<playlist><trackList><track><location>http://radio.example/a</location>"
                    "</track><track><location>http://radio.example/b</location></track><track>"),
-         "XML"},
+         "XML", nullptr},
         {writeText(QStringLiteral("broken-late.csv"),
                    "name,url\nB,http://radio.example/b\nC,\"http://radio.example/c\n"),
-         "引号"},
+         "引号", nullptr},
     };
     const std::vector<std::u16string> before = workingFile().names();
     for (const Case& c : cases) {
@@ -214,6 +259,10 @@ TEST_F(StationFilesTest, ARefusedFileLeavesTheListAsItWas) {
         EXPECT_EQ(box.icon, MessageBoxIcon::Error);
         EXPECT_NE(box.text.find(c.path.toStdU16String()), std::u16string::npos) << utf8(box.text);
         EXPECT_NE(utf8(box.text).find(c.reason), std::string::npos) << utf8(box.text);
+        // A damaged packet is named in Chinese alone, without the engine's English text.
+        if (c.box != nullptr)
+            EXPECT_EQ(utf8(box.text),
+                      std::string(c.box) + "“" + c.path.toStdString() + "”：" + c.reason);
         EXPECT_EQ(tableNames(), (std::vector<std::u16string>{u"A"}));
         EXPECT_EQ(workingFile().names(), before);
     }
@@ -254,6 +303,29 @@ TEST_F(StationFilesTest, TheImportMenuImportsAndSumsUp) {
     EXPECT_EQ(workingFile().names(),
               (std::vector<std::u16string>{u"One", u"NNNNNNNNNNNNNNNNNNNN"}));
     EXPECT_TRUE(form->SpeedButton1->isEnabled());
+}
+
+// Values holding characters the code page lacks are stored with "?" for them; the summary says
+// in how many values, and says nothing of it when there are none.
+TEST_F(StationFilesTest, TheSummaryCountsTheValuesStoredWithReplacedCharacters) {
+    struct Case {
+        QByteArray list;
+        const char* summaryEnd;
+    };
+    const Case cases[] = {
+        {"#EXTINF:-1 tvg-country=\"ไทย\",สถานี \xF0\x9F\x93\xBB\nhttp://radio.example/th\n"
+         "#EXTINF:-1,中国之声\nhttp://radio.example/zg\n",
+         "名称被截断 0 个；字符被替换 2 个"},
+        {"#EXTINF:-1,中国之声 Café\nhttp://radio.example/zg\n", "名称被截断 0 个"},
+    };
+    for (const Case& c : cases) {
+        restartEmpty();
+        form->openFiles({writeText(QStringLiteral("list.m3u8"), c.list)});
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        const std::string summary = utf8(boxes.boxes().front().text);
+        EXPECT_TRUE(summary.ends_with(c.summaryEnd)) << summary;
+    }
+    EXPECT_EQ(workingFile().value(0, u"电台名称"), u"中国之声 Café");
 }
 
 // A long list goes in chunks (with a progress dialog between them) and arrives whole.
@@ -366,6 +438,52 @@ TEST_F(StationFilesTest, ExportWritesEachFormatAndImportGivesTheStationsBack) {
             EXPECT_EQ(stored.value(1, u"视频类型"), u"电视台");
         }
     }
+}
+
+// The import and export dialogs start in the folder a list was last chosen in, kept in the
+// settings file from one run to the next (the window's close keeps it too); at first, with the
+// settings file of an older version, or once that folder is gone, in the home folder.
+TEST_F(StationFilesTest, ListDialogsStartInTheFolderLastUsed) {
+    const std::u16string home = QDir::homePath().toStdU16String();
+    ASSERT_TRUE(QDir(dataHome.path()).mkpath(QStringLiteral("lists")));
+    ASSERT_TRUE(QDir(dataHome.path()).mkpath(QStringLiteral("out")));
+    const std::u16string lists = dataHome.path(QStringLiteral("lists")).toStdU16String();
+    const std::u16string out = dataHome.path(QStringLiteral("out")).toStdU16String();
+    const QString list = writeText(QStringLiteral("lists/a.m3u"), "http://radio.example/a\n");
+    const auto kept = [] { return readListFolder(settingsFilePath()); };
+
+    form->ImportListItem->trigger();  // cancelled: nothing is kept
+    form->ExportListItem->trigger();
+    EXPECT_EQ(kept(), u"");
+    fileDialogs.queueOpen({list.toStdU16String()});
+    form->ImportListItem->trigger();
+    form->ImportListItem->trigger();
+    form->ExportListItem->trigger();
+    EXPECT_EQ(kept(), lists);
+    fileDialogs.queueSave({out + u"/x", 0});
+    form->ExportListItem->trigger();
+    form->ImportListItem->trigger();
+    EXPECT_EQ(fileDialogs.startFolders(),
+              (std::vector<std::u16string>{home, home, home, lists, lists, lists, out}));
+    boxes.queueAnswer(MessageBoxAnswer::Yes);  // the imported station may go
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(kept(), out);
+
+    restartEmpty();  // the next run
+    form->ExportListItem->trigger();
+    EXPECT_EQ(fileDialogs.startFolders().back(), out);
+
+    ASSERT_TRUE(QDir(QString::fromStdU16String(out)).removeRecursively());
+    form->ImportListItem->trigger();
+    EXPECT_EQ(fileDialogs.startFolders().back(), home);
+
+    QFile settings(QString::fromStdU16String(settingsFilePath()));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write("[info]\nroad=/srv/out\nopen=1\n");
+    settings.close();
+    restartEmpty();
+    form->ImportListItem->trigger();
+    EXPECT_EQ(fileDialogs.startFolders().back(), home);
 }
 
 TEST_F(StationFilesTest, GeneratingOntoAnExistingFileAsksFirst) {

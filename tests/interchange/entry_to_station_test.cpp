@@ -374,6 +374,30 @@ TEST(ImportReport, CountsEveryReasonAndTheSummaryText) {
               "名称被截断 0 个");
 }
 
+// A value with characters code page 936 lacks is stored with "?" for them and counted once,
+// however many it holds; skipped entries count nothing.
+TEST(ImportReport, CountsTheValuesStoredWithReplacedCharacters) {
+    StationEntry two = withAddress(u"http://ok.example/1", u"ไทย \U0001F600");
+    two.country = u"αβγ ñ";  // Greek is in the code page, ñ is not
+    two.language = u"汉语";
+    StationEntry none = withAddress(u"http://ok.example/2", u"Café?");  // é is there, as is "?"
+    StationEntry skipped = withAddress(u"http://ok.example/1", u"ไทย");
+    DuplicateAddressIndex addresses;
+    const ImportedStations imported = importStations({two, none, skipped}, addresses);
+    EXPECT_EQ(imported.report.replacedValues, 2u);
+    ASSERT_EQ(imported.stations.size(), 2u);
+    EXPECT_EQ(value(imported.stations[0], StationFieldName::Name), "??? ?");
+    EXPECT_EQ(value(imported.stations[0], StationFieldName::Country), "αβγ ?");
+    EXPECT_EQ(value(imported.stations[1], StationFieldName::Name), "Café?");
+
+    EXPECT_EQ(u8(importSummaryText(imported.report)),
+              "已导入 2 个电台；跳过 1 个（无地址 0，地址无效 0，地址过长 0，重复 1）；"
+              "名称被截断 0 个；字符被替换 2 个");
+    ImportReport twice = imported.report;
+    twice += imported.report;
+    EXPECT_EQ(twice.replacedValues, 4u);
+}
+
 TEST(EntryFromStation, TheTvMarkComesFromEitherTypeField) {
     StationValues station;
     stationValue(station, StationFieldName::VideoType) = u"电视台";

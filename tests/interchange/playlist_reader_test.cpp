@@ -227,6 +227,49 @@ TEST(PlaylistReader, Files) {
     ASSERT_EQ(reading.entries.size(), 1u);
 }
 
+// Binary data named as a list is refused whole, whatever format it is read as; text, also with
+// control characters inside its values and in UTF-16, is read.
+TEST(PlaylistReader, BinaryContentIsNoList) {
+    const std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20);
+    const std::string nulLate = std::string(4000, 'x') + '\0';
+    const std::string nulBeyondProbe = "http://a.example/\n" + std::string(5000, ' ') + '\0';
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"PNG", png + "http://a.example/\n", true},
+        {"JPEG", "\xFF\xD8\xFF\xE0http://a.example/\n", true},
+        {"PDF without a NUL", "%PDF-1.7\nhttp://a.example/\n", true},
+        {"ZIP", "PK\x03\x04http://a.example/\n", true},
+        {"a NUL in the first 4 KiB", nulLate, true},
+        {"a NUL in UTF-16", std::string("\xFF\xFEh\0\0\0", 6), true},
+        {"a NUL only far in", nulBeyondProbe, false},
+        {"UTF-16 text", std::string("\xFF\xFEh\0t\0t\0p\0:\0/\0/\0a\0", 18), false},
+        {"control characters in a name",
+         "#EXTINF:-1,A\x01\x1B"
+         "B\nhttp://a.example/\n",
+         false},
+        {"code page 936", "#EXTINF:-1,\xD6\xD0\xB9\xFA\nhttp://a.example/\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::optional<PlaylistFormat> format :
+             {std::optional<PlaylistFormat>(), std::optional(PlaylistFormat::Csv)}) {
+            const PlaylistReading reading = readPlaylist(bytesOf(c.bytes), u"x.m3u", format);
+            EXPECT_EQ(reading.error.kind == PlaylistErrorKind::NotText, c.refused);
+            if (c.refused) {
+                EXPECT_TRUE(reading.entries.empty());
+                EXPECT_EQ(reading.format, format.value_or(PlaylistFormat::M3u));
+            }
+        }
+    }
+    const PlaylistError notText{PlaylistErrorKind::NotText, 0, {}};
+    EXPECT_EQ(playlistErrorText(notText, ErrorTextLanguage::Chinese), "不是电台列表");
+    EXPECT_EQ(playlistErrorText(notText), "the file holds binary data, not text");
+}
+
 TEST(PlaylistError, EveryKindHasATextInBothLanguages) {
     for (int kind = static_cast<int>(PlaylistErrorKind::TooLarge);
          kind <= static_cast<int>(PlaylistErrorKind::CsvNoAddressColumn); ++kind) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "dataset/ClientDataSet.h"
+#include "interchange/DuplicateAddressIndex.h"
 #include "interchange/StationFileOpening.h"
 #include "interchange/StationImport.h"
 #include "tests/interchange/InterchangeTestSupport.h"
@@ -180,6 +181,96 @@ TEST(StationFileReading, ReplaceLeavesExactlyTheGivenStations) {
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0], fresh);
     EXPECT_EQ(table.Fields().Count(), static_cast<int>(kStationFieldCount));
+}
+
+namespace {
+
+// Stations "<prefix>0", "<prefix>1", ... at "http://<prefix>.example/<i>".
+std::vector<StationValues> numberedStations(const std::u16string& prefix, int count) {
+    std::vector<StationValues> stations(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::u16string n = utf8ToUtf16(std::to_string(i));
+        stationValue(stations[i], StationFieldName::Name) = prefix + n;
+        stationValue(stations[i], StationFieldName::Address) =
+            u"http://" + prefix + u".example/" + n;
+    }
+    return stations;
+}
+
+std::vector<std::u16string> namesOf(TClientDataSet& table) {
+    std::vector<std::u16string> names;
+    for (const StationValues& station : readStations(table))
+        names.push_back(stationValue(station, StationFieldName::Name));
+    return names;
+}
+
+}  // namespace
+
+// Stopped by its progress, or failing, a replacement leaves the list that was there, on the
+// record that was current.
+TEST(StationFileReading, AStoppedReplaceBringsTheListBack) {
+    TClientDataSet table(u"ClientDataSet1");
+    defineStationFields(table.FieldDefs());
+    table.CreateDataSet();
+    appendStations(table, numberedStations(u"old", 3));
+    table.MergeChangeLog();
+    table.SetRecNo(2);
+
+    std::vector<std::size_t> steps;
+    EXPECT_FALSE(replaceStations(table, numberedStations(u"new", 1600), [&](std::size_t done) {
+        steps.push_back(done);
+        return done < 1000;
+    }));
+    EXPECT_EQ(steps, (std::vector<std::size_t>{500, 1000}));
+    EXPECT_TRUE(table.Active());
+    EXPECT_EQ(namesOf(table), (std::vector<std::u16string>{u"old0", u"old1", u"old2"}));
+    EXPECT_EQ(table.RecNo(), 2);
+
+    EXPECT_TRUE(
+        replaceStations(table, numberedStations(u"new", 1600), [](std::size_t) { return true; }));
+    EXPECT_EQ(table.RecordCount(), 1600);
+}
+
+// Appending a station file skips the stations whose address the list holds or an earlier station
+// of the file has, by the import's rule; stopped, it leaves the table and the index as they were.
+TEST(StationFileReading, AppendingSkipsDuplicatesAndAStoppedAppendChangesNothing) {
+    TClientDataSet table(u"ClientDataSet1");
+    defineStationFields(table.FieldDefs());
+    table.CreateDataSet();
+    appendStations(table, numberedStations(u"a", 2));
+    table.MergeChangeLog();
+
+    std::vector<StationValues> file = numberedStations(u"b", 2);
+    std::vector<StationValues> more = numberedStations(u"a", 2);  // both in the list already
+    stationValue(more[0], StationFieldName::Address) = u" HTTP://A.example/0/ ";  // the same
+    file.insert(file.end(), more.begin(), more.end());
+    file.push_back(file[0]);  // earlier in the file
+    StationValues noAddress;
+    stationValue(noAddress, StationFieldName::Name) = u"none";
+    file.push_back(noAddress);
+    file.push_back(noAddress);  // no address is the same as no other
+
+    DuplicateAddressIndex addresses;
+    addresses.addTable(table);
+    const StationAppend appended = appendNewStations(table, file, addresses);
+    EXPECT_FALSE(appended.cancelled);
+    EXPECT_EQ(appended.added, 4u);
+    EXPECT_EQ(appended.duplicates, 3u);
+    EXPECT_EQ(namesOf(table),
+              (std::vector<std::u16string>{u"a0", u"a1", u"b0", u"b1", u"none", u"none"}));
+    table.MergeChangeLog();
+    table.SetRecNo(3);
+
+    const std::size_t held = addresses.size();
+    const StationAppend stopped = appendNewStations(table, numberedStations(u"c", 1200), addresses,
+                                                    [](std::size_t done) { return done < 1000; });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(stopped.added, 0u);
+    EXPECT_EQ(table.RecordCount(), 6);
+    EXPECT_EQ(table.ChangeCount(), 0);
+    EXPECT_EQ(table.RecNo(), 3);
+    EXPECT_EQ(addresses.size(), held);
+    EXPECT_FALSE(addresses.contains(u"http://c.example/0"));
 }
 
 }  // namespace

@@ -18,23 +18,27 @@ TEST(CodePage, UnicodeToAnsi) {
     struct Case {
         std::u16string text;
         std::string bytes;
+        std::size_t replaced;  // characters that became "?"
     } cases[] = {
-        {u"", ""},
-        {u"abc 123", "abc 123"},
-        {u"中国", "\xD6\xD0\xB9\xFA"},
-        {u"\u20AC", "\x80"},                // euro sign at 0x80
-        {u"a\u0E01b", "a?b"},               // a character 936 lacks, between two it has
-        {u"\u0E01\u0E02中", "??\xD6\xD0"},  // several in a row do not stop the rest
-        {u"x\U0001F600y", "x?y"},           // a surrogate pair is one character
+        {u"", "", 0},
+        {u"abc 123?", "abc 123?", 0},  // a "?" of the text is no replacement
+        {u"中国?", "\xD6\xD0\xB9\xFA?", 0},
+        {u"\u20AC", "\x80", 0},                // euro sign at 0x80
+        {u"a\u0E01b", "a?b", 1},               // a character 936 lacks, between two it has
+        {u"\u0E01\u0E02中", "??\xD6\xD0", 2},  // several in a row do not stop the rest
+        {u"x\U0001F600y", "x?y", 1},           // a surrogate pair is one character
         {std::u16string(u"a\xD800"
                         u"b"),
-         "a?b"},                             // an unpaired high surrogate
-        {std::u16string(u"a\xDC00"), "a?"},  // an unpaired low surrogate at the end
-        {std::u16string(u"a\xD800"), "a?"},  // a high surrogate at the very end
-        {std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+         "a?b", 1},                             // an unpaired high surrogate
+        {std::u16string(u"a\xDC00"), "a?", 1},  // an unpaired low surrogate at the end
+        {std::u16string(u"a\xD800"), "a?", 1},  // a high surrogate at the very end
+        {std::u16string(u"a\0b", 3), std::string("a\0b", 3), 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(unicodeToAnsi(c.text), c.bytes) << c.bytes;
+        std::string appended = "x";
+        EXPECT_EQ(appendAnsi(c.text, appended), c.replaced) << c.bytes;
+        EXPECT_EQ(appended, "x" + c.bytes);
     }
 }
 
