@@ -1,6 +1,7 @@
 #include "engine/RecordStore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -9,26 +10,86 @@
 #include "packet/IDSReader.h"
 
 namespace {
-// Arena blocks: the first is small, each further one as large as all before it up to 1 MiB, so
-// that a small table takes little memory and a million rows a few hundred allocations.
+// Arena blocks: the first is small, each further one as large as all before it up to 32 MiB, so
+// that a small table takes little memory and a million rows a few dozen allocations. The large
+// ones are whole huge pages; only the bytes written are ever faulted in.
 constexpr std::size_t kFirstBlockBytes = 4096;
-constexpr std::size_t kBlockBytes = 1u << 20;
+constexpr std::size_t kBlockBytes = 32u << 20;
 
 // Makes room for size elements without changing the vector's contents, doubling the memory when
 // it has to grow.
 template <typename T>
-void reserveGeometric(std::vector<T>& v, std::size_t size) {
+void reserveGeometric(T& v, std::size_t size) {
     if (size > v.capacity()) v.reserve(std::max(size, v.capacity() * 2));
 }
 
 std::size_t readLength(const unsigned char* p, std::uint8_t lengthBytes) {
     return lengthBytes == 1 ? p[0] : decodeFixed32(p);
 }
+
+// Copies n bytes. The values of a row are mostly a few dozen bytes: those are copied inline, in
+// overlapping words, without a call per value.
+inline void copyBytes(unsigned char* to, const unsigned char* from, std::size_t n) {
+    if (n > 64) {
+        std::memcpy(to, from, n);
+    } else if (n > 16) {
+        for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n != 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
+// Sets n bytes to zero, short runs inline.
+inline void zeroBytes(unsigned char* to, std::size_t n) {
+    if (n > 16) {
+        std::memset(to, 0, n);
+    } else if (n >= 8) {
+        std::memset(to, 0, 8);
+        std::memset(to + n - 8, 0, 8);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) to[i] = 0;
+    }
+}
+
+// lengthBeforeZero of n bytes that are all readable, eight at a time: a value of a row read
+// from a packet, where the call memchr would take costs more than the scan.
+inline std::size_t textLength(const unsigned char* p, std::size_t n) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return lengthBeforeZero(p, n);
+    } else {
+        if (n < 8) {
+            for (std::size_t i = 0; i < n; ++i)
+                if (p[i] == 0) return i;
+            return n;
+        }
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+        for (std::size_t i = 0;; i += 8) {
+            if (i + 8 > n) i = n - 8;  // the last word overlaps bytes already seen
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            // The lowest bit set marks the first zero byte (a borrow only reaches bytes above it).
+            const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
+            if (zeros != 0) return i + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+            if (i + 8 == n) return n;
+        }
+    }
+}
 }  // namespace
 
 void RecordStore::setLayout(const std::vector<DSFLDDesc>& fields) {
     reset();
     FColumns.resize(fields.size());
+    FKinds.resize(fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i) {
         Column& c = FColumns[i];
         c.length = static_cast<std::uint32_t>(fields[i].iFldLen);
@@ -54,21 +115,30 @@ void RecordStore::setLayout(const std::vector<DSFLDDesc>& fields) {
                 c.kind = Kind::Fixed;
                 break;
         }
+        FKinds[i] = c.kind;
         c.packed = c.kind == Kind::Text && c.length != 0;
+        const auto field = static_cast<std::uint32_t>(i);
         if (c.packed) {
             c.lengthBytes = c.length < 256 ? 1 : 4;
-            FPackedFields.push_back(static_cast<std::uint32_t>(i));
+            // Cut to the width, below the storage length, which keeps room for the zero.
+            FPacked.push_back({field, std::min(c.width, c.length - 1), c.lengthBytes});
+            FPackedLengthBytes += c.lengthBytes;
+        } else if (c.length != 0) {
+            FFixed.push_back({field, c.length, c.width, c.kind});
         }
     }
-    FPackedCount = static_cast<std::uint32_t>(FPackedFields.size());
+    FPackedCount = static_cast<std::uint32_t>(FPacked.size());
     FLengths.assign(FPackedCount, 0);
     FTexts.assign(FPackedCount, nullptr);
 }
 
 void RecordStore::reset() {
     FColumns.clear();
-    FPackedFields.clear();
+    FPacked.clear();
     FPackedCount = 0;
+    FPackedLengthBytes = 0;
+    FFixed.clear();
+    FKinds.clear();
     FRows.clear();
     FRows.shrink_to_fit();
     FBlocks.clear();
@@ -118,20 +188,25 @@ DBResult RecordStore::growTo(std::uint32_t newCapacity) {
     return DBIERR_NONE;
 }
 
+bool RecordStore::addBlock(std::size_t n) {
+    Block block;
+    block.size = std::max(std::clamp(FArenaReserved, kFirstBlockBytes, kBlockBytes), n);
+    try {
+        FBlocks.reserve(FBlocks.size() + 1);
+        block.bytes = std::unique_ptr<unsigned char[], BlockFree>(
+            static_cast<unsigned char*>(allocateLarge(block.size)), BlockFree{block.size});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    FArenaReserved += block.size;
+    FBlocks.push_back(std::move(block));
+    return true;
+}
+
 unsigned char* RecordStore::allocate(std::size_t n) {
     if (FByteLimit != 0 && FCapacity * bytesPerSlot() + FArenaUsed + n > FByteLimit) return nullptr;
-    if (FBlocks.empty() || FBlocks.back().size - FBlocks.back().used < n) {
-        Block block;
-        block.size = std::max(std::clamp(FArenaReserved, kFirstBlockBytes, kBlockBytes), n);
-        try {
-            FBlocks.reserve(FBlocks.size() + 1);
-            block.bytes.reset(new unsigned char[block.size]);
-        } catch (const std::bad_alloc&) {
-            return nullptr;
-        }
-        FArenaReserved += block.size;
-        FBlocks.push_back(std::move(block));
-    }
+    if ((FBlocks.empty() || FBlocks.back().size - FBlocks.back().used < n) && !addBlock(n))
+        return nullptr;
     Block& b = FBlocks.back();
     unsigned char* p = b.bytes.get() + b.used;
     b.used += n;
@@ -141,21 +216,17 @@ unsigned char* RecordStore::allocate(std::size_t n) {
 
 std::size_t RecordStore::rowSize(const unsigned char* row) const {
     const unsigned char* p = row;
-    for (std::uint32_t f : FPackedFields) {
-        const std::uint8_t w = FColumns[f].lengthBytes;
-        p += w + readLength(p, w);
-    }
+    for (const PackedField& f : FPacked) p += f.lengthBytes + readLength(p, f.lengthBytes);
     return static_cast<std::size_t>(p - row);
 }
 
 std::string_view RecordStore::text(std::uint32_t record, std::uint32_t field) const {
     const unsigned char* p = FRows[record - 1];
     if (p == nullptr) return {};
-    for (std::uint32_t f : FPackedFields) {
-        const std::uint8_t w = FColumns[f].lengthBytes;
-        const std::size_t n = readLength(p, w);
-        if (f == field) return {reinterpret_cast<const char*>(p + w), n};
-        p += w + n;
+    for (const PackedField& f : FPacked) {
+        const std::size_t n = readLength(p, f.lengthBytes);
+        if (f.field == field) return {reinterpret_cast<const char*>(p + f.lengthBytes), n};
+        p += f.lengthBytes + n;
     }
     return {};
 }
@@ -167,7 +238,7 @@ void RecordStore::texts(std::uint32_t record, std::string_view* out) const {
             out[k] = {};
             continue;
         }
-        const std::uint8_t w = FColumns[FPackedFields[k]].lengthBytes;
+        const std::uint8_t w = FPacked[k].lengthBytes;
         const std::size_t n = readLength(p, w);
         out[k] = {reinterpret_cast<const char*>(p + w), n};
         p += w + n;
@@ -187,25 +258,22 @@ void RecordStore::copyValue(std::uint32_t record, std::uint32_t field, unsigned 
 }
 
 DBResult RecordStore::storeTexts(std::uint32_t record) {
-    std::size_t total = 0, textBytes = 0;
-    for (std::uint32_t k = 0; k < FPackedCount; ++k) {
-        textBytes += FLengths[k];
-        total += FColumns[FPackedFields[k]].lengthBytes + FLengths[k];
-    }
+    std::size_t textBytes = 0;
+    for (std::uint32_t k = 0; k < FPackedCount; ++k) textBytes += FLengths[k];
     unsigned char* row = nullptr;
     if (textBytes != 0) {
-        row = allocate(total);
+        row = allocate(FPackedLengthBytes + textBytes);
         if (row == nullptr) return errNoMemory;
         unsigned char* p = row;
         for (std::uint32_t k = 0; k < FPackedCount; ++k) {
-            const Column& c = FColumns[FPackedFields[k]];
             const std::uint32_t n = FLengths[k];
-            if (c.lengthBytes == 1)
-                *p = static_cast<unsigned char>(n);
-            else
+            if (FPacked[k].lengthBytes == 1) {
+                *p++ = static_cast<unsigned char>(n);
+            } else {
                 putFixed32(p, n);
-            p += c.lengthBytes;
-            if (n != 0) std::memcpy(p, FTexts[k], n);
+                p += 4;
+            }
+            copyBytes(p, FTexts[k], n);
             p += n;
         }
     }
@@ -217,7 +285,7 @@ DBResult RecordStore::storeTexts(std::uint32_t record) {
 DBResult RecordStore::writeRecord(std::uint32_t record, const unsigned char* buffer) {
     if (FPackedCount != 0) {
         for (std::uint32_t k = 0; k < FPackedCount; ++k) {
-            const Column& c = FColumns[FPackedFields[k]];
+            const Column& c = FColumns[FPacked[k].field];
             FTexts[k] = buffer + c.valueOffset;
             FLengths[k] = static_cast<std::uint32_t>(lengthBeforeZero(FTexts[k], c.length));
         }
@@ -240,39 +308,42 @@ DBResult RecordStore::writeValues(std::uint32_t record, const RowValue* values) 
     };
     if (FPackedCount != 0) {
         for (std::uint32_t k = 0; k < FPackedCount; ++k) {
-            const Column& c = FColumns[FPackedFields[k]];
-            const RowValue& v = values[FPackedFields[k]];
+            const PackedField& f = FPacked[k];
+            const RowValue& v = values[f.field];
             // Cut to the width (one byte below the storage length), then at a zero byte.
             FTexts[k] = v.data;
             FLengths[k] = static_cast<std::uint32_t>(
-                lengthBeforeZero(v.data, std::min<std::size_t>({given(v), c.width, c.length - 1})));
+                textLength(v.data, std::min<std::size_t>(given(v), f.limit)));
         }
         if (DBResult rc = storeTexts(record); rc != DBIERR_NONE) return rc;
     }
-    for (std::uint32_t f = 0; f < FColumns.size(); ++f) {
-        Column& c = FColumns[f];
-        const RowValue& v = values[f];
-        std::uint8_t indicator = v.indicator == indValue        ? indValue
-                                 : v.indicator == indUnassigned ? indUnassigned
-                                                                : indNull;
-        if (c.kind == Kind::Structure) indicator = indValue;  // a structure carries no value
-        if (c.kind == Kind::Blob && indicator == indValue) indicator = indNull;  // no storage
-        if (!c.packed && c.length != 0) {
-            unsigned char* dest = c.bytes.data() + static_cast<std::size_t>(record - 1) * c.length;
-            std::size_t used = 0;
-            const std::size_t n = c.kind == Kind::Structure || c.kind == Kind::Blob ? 0 : given(v);
-            if (c.kind == Kind::Varying && c.length >= 2) {
-                const std::size_t keep = std::min<std::size_t>({n, c.width, c.length - 2});
-                putFixed16(dest, static_cast<std::uint16_t>(keep));
-                if (keep != 0) std::memcpy(dest + 2, v.data, keep);
-                used = 2 + keep;
-            } else if (c.kind == Kind::Fixed) {
-                used = std::min<std::size_t>(n, c.length);
-                if (used != 0) std::memcpy(dest, v.data, used);
-            }
-            std::memset(dest + used, 0, c.length - used);
+    const std::size_t fieldCount = FKinds.size();
+    unsigned char* indicators =
+        FIndicators.data() + static_cast<std::size_t>(record - 1) * fieldCount;
+    for (std::size_t f = 0; f < fieldCount; ++f) {
+        const std::uint8_t read = values[f].indicator;
+        std::uint8_t indicator = read == indValue        ? indValue
+                                 : read == indUnassigned ? indUnassigned
+                                                         : indNull;
+        if (FKinds[f] == Kind::Structure) indicator = indValue;  // a structure carries no value
+        if (FKinds[f] == Kind::Blob && indicator == indValue) indicator = indNull;  // no storage
+        indicators[f] = indicator;
+    }
+    for (const FixedField& f : FFixed) {
+        const RowValue& v = values[f.field];
+        unsigned char* dest =
+            FColumns[f.field].bytes.data() + static_cast<std::size_t>(record - 1) * f.length;
+        std::size_t used = 0;
+        if (f.kind == Kind::Varying && f.length >= 2) {
+            const std::size_t keep = std::min<std::size_t>({given(v), f.width, f.length - 2});
+            putFixed16(dest, static_cast<std::uint16_t>(keep));
+            copyBytes(dest + 2, v.data, keep);
+            used = 2 + keep;
+        } else if (f.kind == Kind::Fixed) {
+            used = std::min<std::size_t>(given(v), f.length);
+            copyBytes(dest, v.data, used);
         }
-        setIndicator(record, f, indicator);
+        zeroBytes(dest + used, f.length - used);
     }
     return DBIERR_NONE;
 }
@@ -286,8 +357,8 @@ void RecordStore::readRecord(std::uint32_t record, unsigned char* buffer) const 
     if (FPackedCount == 0) return;
     // The packed texts in one walk of the row.
     const unsigned char* p = FRows[record - 1];
-    for (std::uint32_t f : FPackedFields) {
-        const Column& c = FColumns[f];
+    for (const PackedField& f : FPacked) {
+        const Column& c = FColumns[f.field];
         unsigned char* dest = buffer + c.valueOffset;
         std::size_t n = 0;
         if (p != nullptr) {
@@ -312,13 +383,14 @@ void RecordStore::reclaim() {
     if (FGarbage == 0 || FGarbage < FArenaUsed / 4) return;
     const std::size_t live = FArenaUsed - FGarbage;
     std::vector<Block> fresh;
-    std::vector<const unsigned char*> rows;
+    LargeVector<const unsigned char*> rows;
     try {
         rows.assign(FRows.size(), nullptr);
         if (live != 0) {
             Block block;
             block.size = std::max(kFirstBlockBytes, live);
-            block.bytes.reset(new unsigned char[block.size]);
+            block.bytes = std::unique_ptr<unsigned char[], BlockFree>(
+                static_cast<unsigned char*>(allocateLarge(block.size)), BlockFree{block.size});
             fresh.push_back(std::move(block));
         }
     } catch (const std::bad_alloc&) {

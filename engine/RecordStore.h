@@ -18,9 +18,11 @@
 // reads back zero-padded to its storage length, which is how a record buffer holds it.
 //
 // The arena is a list of blocks that never move, so a row pointer stays valid while the row
-// is in use. Writing a record's texts again writes a new packed row and leaves the old one as
-// garbage, as does releasing a slot. reclaim(), run when the change log is merged, copies the
-// rows in use into fresh blocks once the garbage is a quarter of the arena.
+// is in use. Blocks and columns are large-page memory (platform/LargePages.h): a store is
+// filled right after its memory is had, and a million rows would otherwise cost more in page
+// faults than in copying. Writing a record's texts again writes a new packed row and leaves the old
+// one as garbage, as does releasing a slot. reclaim(), run when the change log is merged, copies
+// the rows in use into fresh blocks once the garbage is a quarter of the arena.
 //
 // Record numbers are 1-based; slot r exists for 1 <= r <= capacity. The capacity is the figure
 // the table's growth rule sets; the memory underneath grows geometrically so that a long run of
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include "engine/DSTypes.h"
+#include "platform/LargePages.h"
 
 struct RowValue;
 
@@ -117,12 +120,31 @@ class RecordStore {
         std::uint32_t indicatorOffset = 0;  // in a record buffer
         bool packed = false;                // a text field, kept in the packed rows
         std::uint8_t lengthBytes = 0;       // width of a packed text's length: 1 or 4
-        std::vector<unsigned char> bytes;   // fixed fields: capacity x length
+        LargeVector<unsigned char> bytes;   // fixed fields: capacity x length
+    };
+    struct BlockFree {
+        // No default member initializer: within the enclosing class it would keep the deleter
+        // from counting as default-constructible, which unique_ptr requires.
+        std::size_t size;
+        void operator()(unsigned char* p) const noexcept { freeLarge(p, size); }
     };
     struct Block {
-        std::unique_ptr<unsigned char[]> bytes;
+        std::unique_ptr<unsigned char[], BlockFree> bytes;
         std::size_t size = 0;
         std::size_t used = 0;
+    };
+    // A packed field, as the row loops walk it.
+    struct PackedField {
+        std::uint32_t field = 0;
+        std::uint32_t limit = 0;       // its longest text: the width, below the storage length
+        std::uint8_t lengthBytes = 0;  // width of the text's length: 1 or 4
+    };
+    // A field with a fixed column (not packed, storage length above 0).
+    struct FixedField {
+        std::uint32_t field = 0;
+        std::uint32_t length = 0;
+        std::uint32_t width = 0;
+        Kind kind = Kind::Fixed;
     };
 
     // Room for n bytes in the arena, or null when it cannot be had.
@@ -132,20 +154,25 @@ class RecordStore {
     [[nodiscard]] DBResult storeTexts(std::uint32_t record);
     // Bytes of the packed row at row.
     std::size_t rowSize(const unsigned char* row) const;
+    // A new arena block of at least n bytes; false when it cannot be had.
+    bool addBlock(std::size_t n);
 
     std::vector<Column> FColumns;
-    std::vector<std::uint32_t> FPackedFields;  // field index of each packed field, in order
+    std::vector<PackedField> FPacked;  // the packed fields, in field order
     std::uint32_t FPackedCount = 0;
+    std::size_t FPackedLengthBytes = 0;  // the length bytes of a packed row, together
+    std::vector<FixedField> FFixed;      // the fields with a fixed column, in field order
+    std::vector<Kind> FKinds;            // of every field
     // The texts a write is storing, one per packed field: their lengths and bytes.
     std::vector<std::uint32_t> FLengths;
     std::vector<const unsigned char*> FTexts;
-    std::vector<const unsigned char*> FRows;  // capacity
+    LargeVector<const unsigned char*> FRows;  // capacity
     std::vector<Block> FBlocks;
     std::size_t FArenaUsed = 0;
     std::size_t FArenaReserved = 0;  // bytes of every block
     std::size_t FGarbage = 0;
-    std::vector<unsigned char> FIndicators;  // capacity x field count
-    std::vector<unsigned char> FStatus;      // capacity
+    LargeVector<unsigned char> FIndicators;  // capacity x field count
+    LargeVector<unsigned char> FStatus;      // capacity
     std::uint32_t FCapacity = 0;
     std::size_t FByteLimit = 0;
 };
