@@ -203,7 +203,8 @@ class DSBASE : public IDSBase, public std::enable_shared_from_this<DSBASE> {
     // Loading a datapacket (DSBASELoad.cpp); the reader is kept for appending further packets.
     [[nodiscard]] DBResult createFromPacket(PacketBytes packet, bool last);
     [[nodiscard]] DBResult loadMetadata(IDSReader& reader);
-    [[nodiscard]] DBResult loadRows(IDSReader& reader);
+    // Reads the rows of a packet of packetBytes bytes (which bound the slots reserved ahead).
+    [[nodiscard]] DBResult loadRows(IDSReader& reader, std::size_t packetBytes);
     std::unique_ptr<IDSReader> FReader;
     ReadFailure FLastReadFailure;  // of the last appendPacket, when the reader refused it
 
