@@ -153,10 +153,11 @@ class DSBASE : public IDSBase, public std::enable_shared_from_this<DSBASE> {
     bool inUse(std::uint32_t record) const;
     [[nodiscard]] DBResult makeRoomForNext();
     [[nodiscard]] DBResult reserveIndexes();
-    // Stores buffer, or else values, at slot next.
+    // Stores buffer, or else values, at slot next; a live record joins the indexes unless
+    // `indexed` is false (loading: the indexes are rebuilt once the rows are in).
     [[nodiscard]] DBResult insertSlot(const unsigned char* buffer, const RowValue* values,
                                       bool logged, const std::uint8_t* status,
-                                      std::uint32_t* recordNumber);
+                                      std::uint32_t* recordNumber, bool indexed = true);
     std::uint32_t unindex(std::uint32_t record, std::uint32_t positionHint);
     void releaseSlot(std::uint32_t record);
     bool versionsEqual(std::uint32_t newer, std::uint32_t older) const;

@@ -75,13 +75,18 @@ DBResult DSBASE::appendPacket(PacketBytes packet, bool last) {
     if (!FReader) return errNotPartial;
     FPartial = true;
     DBResult rc = FReader->attachRows(packet);
+    bool rowsRead = false;
     if (rc == DBIERR_NONE) {
         const PacketHeader& h = FReader->header();
-        if (!((h.packetFlags & PF_ROW_OFFSET) && h.rowCount == 0))
-            rc = loadRows(*FReader, packet->size());
+        rowsRead = !((h.packetFlags & PF_ROW_OFFSET) && h.rowCount == 0);
+        if (rowsRead) rc = loadRows(*FReader, packet->size());
     }
     if (rc != DBIERR_NONE) FLastReadFailure = FReader->lastFailure();
-    if (rc == DBIERR_NONE) rc = rebuildIndexes();
+    // The rows read before a failure stay, and join the indexes as well.
+    if (rc == DBIERR_NONE || rowsRead) {
+        const DBResult rebuilt = rebuildIndexes();
+        if (rc == DBIERR_NONE) rc = rebuilt;
+    }
     if (rc == DBIERR_NONE && last) FPartial = false;
     return rc;
 }
@@ -313,9 +318,10 @@ DBResult DSBASE::loadRows(IDSReader& reader, std::size_t packetBytes) {
             else if (rc != DBIERR_NONE)
                 return rc;
         }
-        // The table's lock is held (appendPacket): the rows go straight to the store.
+        // The table's lock is held (appendPacket): the rows go straight to the store, and
+        // the indexes are rebuilt once they are all in.
         if (byRow) {
-            rc = insertSlot(nullptr, values.data(), false, &status, &slot);
+            rc = insertSlot(nullptr, values.data(), false, &status, &slot, false);
             if (rc != DBIERR_NONE) return rc;
             continue;
         }
@@ -333,7 +339,7 @@ DBResult DSBASE::loadRows(IDSReader& reader, std::size_t packetBytes) {
             if (f.iFldType == fldADT || f.iFldType == fldARRAY) continue;
             place(f, indicator, length, scratch.data());
         }
-        rc = insertSlot(record.data(), nullptr, false, &status, &slot);
+        rc = insertSlot(record.data(), nullptr, false, &status, &slot, false);
         if (rc != DBIERR_NONE) return rc;
     }
     return DBIERR_NONE;

@@ -150,11 +150,11 @@ void DSBASE::notifyCursors() {
 // ---- insert, modify, delete, read ----
 
 DBResult DSBASE::insertSlot(const unsigned char* buffer, const RowValue* values, bool logged,
-                            const std::uint8_t* status, std::uint32_t* recordNumber) {
+                            const std::uint8_t* status, std::uint32_t* recordNumber, bool indexed) {
     if (!FDefined) return errNotApplicable;
     if (buffer == nullptr && values == nullptr) return errInvalidParameter;
     DBResult rc = makeRoomForNext();
-    if (rc == DBIERR_NONE) rc = reserveIndexes();
+    if (rc == DBIERR_NONE && indexed) rc = reserveIndexes();
     if (rc == DBIERR_NONE && logged) rc = FLog.reserveOne();
     if (rc != DBIERR_NONE) return rc;
 
@@ -165,7 +165,7 @@ DBResult DSBASE::insertSlot(const unsigned char* buffer, const RowValue* values,
         FStore.setStatus(slot, *status);
     else if (logged)
         FStore.setStatus(slot, recInserted);
-    if (FHoldsDelta || isLive(FStore.status(slot))) {
+    if (indexed && (FHoldsDelta || isLive(FStore.status(slot)))) {
         for (auto& idx : FIndexes) {
             if (idx->isChangeIndex) continue;
             const std::uint32_t hint = idx->insertHint;

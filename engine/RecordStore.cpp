@@ -60,28 +60,63 @@ inline void zeroBytes(unsigned char* to, std::size_t n) {
     }
 }
 
-// lengthBeforeZero of n bytes that are all readable, eight at a time: a value of a row read
-// from a packet, where the call memchr would take costs more than the scan.
-inline std::size_t textLength(const unsigned char* p, std::size_t n) {
+// Bits set at the zero bytes of a word (and maybe above the first one: a borrow only reaches
+// bytes above a zero byte, so the lowest bit set always marks the first).
+template <typename Word>
+inline Word zeroBytesOf(Word word) {
+    constexpr Word kOnes = static_cast<Word>(0x0101010101010101ull);
+    constexpr Word kHighs = static_cast<Word>(0x8080808080808080ull);
+    return (word - kOnes) & ~word & kHighs;
+}
+
+template <typename Word>
+inline Word loadWord(const unsigned char* p) {
+    Word word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// Copies the text among the n bytes at `from` (all readable) to `to`, which has room for n
+// bytes, and answers its length: the bytes before the first zero byte, n when none is. Bytes
+// past the zero may be copied too. A word at a time, the last word overlapping the one before:
+// the texts of a row are mostly a few dozen bytes, and a memchr and a memcpy call for each
+// cost more than the scan.
+inline std::size_t copyText(unsigned char* to, const unsigned char* from, std::size_t n) {
     if constexpr (std::endian::native != std::endian::little) {
-        return lengthBeforeZero(p, n);
+        n = lengthBeforeZero(from, n);
+        if (n != 0) std::memcpy(to, from, n);
+        return n;
     } else {
-        if (n < 8) {
-            for (std::size_t i = 0; i < n; ++i)
-                if (p[i] == 0) return i;
-            return n;
+        using Word = std::uint64_t;
+        if (n >= sizeof(Word)) {
+            std::size_t i = 0;
+            for (; i + sizeof(Word) < n; i += sizeof(Word)) {
+                const Word word = loadWord<Word>(from + i);
+                std::memcpy(to + i, &word, sizeof word);
+                if (const Word zeros = zeroBytesOf(word); zeros != 0)
+                    return i + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+            }
+            i = n - sizeof(Word);
+            const Word word = loadWord<Word>(from + i);
+            std::memcpy(to + i, &word, sizeof word);
+            const Word zeros = zeroBytesOf(word);
+            return zeros == 0 ? n : i + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
         }
-        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-        constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-        for (std::size_t i = 0;; i += 8) {
-            if (i + 8 > n) i = n - 8;  // the last word overlaps bytes already seen
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            // The lowest bit set marks the first zero byte (a borrow only reaches bytes above it).
-            const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
-            if (zeros != 0) return i + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
-            if (i + 8 == n) return n;
+        if (n >= 4) {
+            const auto first = loadWord<std::uint32_t>(from);
+            const auto last = loadWord<std::uint32_t>(from + n - 4);
+            std::memcpy(to, &first, 4);
+            std::memcpy(to + n - 4, &last, 4);
+            if (const auto zeros = zeroBytesOf(first); zeros != 0)
+                return static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+            const auto zeros = zeroBytesOf(last);
+            return zeros == 0 ? n : n - 4 + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
         }
+        for (std::size_t i = 0; i < n; ++i) {
+            to[i] = from[i];
+            if (from[i] == 0) return i;
+        }
+        return n;
     }
 }
 }  // namespace
@@ -89,7 +124,7 @@ inline std::size_t textLength(const unsigned char* p, std::size_t n) {
 void RecordStore::setLayout(const std::vector<DSFLDDesc>& fields) {
     reset();
     FColumns.resize(fields.size());
-    FKinds.resize(fields.size());
+    FIndicatorOf.resize(fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i) {
         Column& c = FColumns[i];
         c.length = static_cast<std::uint32_t>(fields[i].iFldLen);
@@ -115,7 +150,11 @@ void RecordStore::setLayout(const std::vector<DSFLDDesc>& fields) {
                 c.kind = Kind::Fixed;
                 break;
         }
-        FKinds[i] = c.kind;
+        // A structure carries no value, a BLOB has no storage.
+        FIndicatorOf[i] =
+            c.kind == Kind::Structure ? IndicatorMap{indValue, indValue, indValue, indValue}
+            : c.kind == Kind::Blob    ? IndicatorMap{indNull, indNull, indUnassigned, indNull}
+                                      : IndicatorMap{indValue, indNull, indUnassigned, indNull};
         c.packed = c.kind == Kind::Text && c.length != 0;
         const auto field = static_cast<std::uint32_t>(i);
         if (c.packed) {
@@ -138,7 +177,7 @@ void RecordStore::reset() {
     FPackedCount = 0;
     FPackedLengthBytes = 0;
     FFixed.clear();
-    FKinds.clear();
+    FIndicatorOf.clear();
     FRows.clear();
     FRows.shrink_to_fit();
     FBlocks.clear();
@@ -203,15 +242,18 @@ bool RecordStore::addBlock(std::size_t n) {
     return true;
 }
 
-unsigned char* RecordStore::allocate(std::size_t n) {
-    if (FByteLimit != 0 && FCapacity * bytesPerSlot() + FArenaUsed + n > FByteLimit) return nullptr;
+unsigned char* RecordStore::room(std::size_t n) {
     if ((FBlocks.empty() || FBlocks.back().size - FBlocks.back().used < n) && !addBlock(n))
         return nullptr;
     Block& b = FBlocks.back();
-    unsigned char* p = b.bytes.get() + b.used;
-    b.used += n;
+    return b.bytes.get() + b.used;
+}
+
+bool RecordStore::take(std::size_t n) {
+    if (FByteLimit != 0 && FCapacity * bytesPerSlot() + FArenaUsed + n > FByteLimit) return false;
+    FBlocks.back().used += n;
     FArenaUsed += n;
-    return p;
+    return true;
 }
 
 std::size_t RecordStore::rowSize(const unsigned char* row) const {
@@ -258,24 +300,30 @@ void RecordStore::copyValue(std::uint32_t record, std::uint32_t field, unsigned 
 }
 
 DBResult RecordStore::storeTexts(std::uint32_t record) {
-    std::size_t textBytes = 0;
-    for (std::uint32_t k = 0; k < FPackedCount; ++k) textBytes += FLengths[k];
+    std::size_t bound = FPackedLengthBytes;
+    for (std::uint32_t k = 0; k < FPackedCount; ++k) bound += FLengths[k];
     unsigned char* row = nullptr;
-    if (textBytes != 0) {
-        row = allocate(FPackedLengthBytes + textBytes);
+    if (bound != FPackedLengthBytes) {
+        // Written in place at the end of the arena, then taken at the size the zero bytes left.
+        row = room(bound);
         if (row == nullptr) return errNoMemory;
         unsigned char* p = row;
         for (std::uint32_t k = 0; k < FPackedCount; ++k) {
-            const std::uint32_t n = FLengths[k];
             if (FPacked[k].lengthBytes == 1) {
-                *p++ = static_cast<unsigned char>(n);
+                const std::size_t n = copyText(p + 1, FTexts[k], FLengths[k]);
+                *p = static_cast<unsigned char>(n);
+                p += 1 + n;
             } else {
-                putFixed32(p, n);
-                p += 4;
+                const std::size_t n = copyText(p + 4, FTexts[k], FLengths[k]);
+                putFixed32(p, static_cast<std::uint32_t>(n));
+                p += 4 + n;
             }
-            copyBytes(p, FTexts[k], n);
-            p += n;
         }
+        const auto used = static_cast<std::size_t>(p - row);
+        if (used == FPackedLengthBytes)
+            row = nullptr;  // every text was empty before its zero byte
+        else if (!take(used))
+            return errNoMemory;
     }
     dropTexts(record);
     FRows[record - 1] = row;
@@ -310,25 +358,17 @@ DBResult RecordStore::writeValues(std::uint32_t record, const RowValue* values) 
         for (std::uint32_t k = 0; k < FPackedCount; ++k) {
             const PackedField& f = FPacked[k];
             const RowValue& v = values[f.field];
-            // Cut to the width (one byte below the storage length), then at a zero byte.
+            // Cut to the width (one byte below the storage length); storeTexts cuts at a zero.
             FTexts[k] = v.data;
-            FLengths[k] = static_cast<std::uint32_t>(
-                textLength(v.data, std::min<std::size_t>(given(v), f.limit)));
+            FLengths[k] = static_cast<std::uint32_t>(std::min<std::size_t>(given(v), f.limit));
         }
         if (DBResult rc = storeTexts(record); rc != DBIERR_NONE) return rc;
     }
-    const std::size_t fieldCount = FKinds.size();
+    const std::size_t fieldCount = FIndicatorOf.size();
     unsigned char* indicators =
         FIndicators.data() + static_cast<std::size_t>(record - 1) * fieldCount;
-    for (std::size_t f = 0; f < fieldCount; ++f) {
-        const std::uint8_t read = values[f].indicator;
-        std::uint8_t indicator = read == indValue        ? indValue
-                                 : read == indUnassigned ? indUnassigned
-                                                         : indNull;
-        if (FKinds[f] == Kind::Structure) indicator = indValue;  // a structure carries no value
-        if (FKinds[f] == Kind::Blob && indicator == indValue) indicator = indNull;  // no storage
-        indicators[f] = indicator;
-    }
+    for (std::size_t f = 0; f < fieldCount; ++f)
+        indicators[f] = FIndicatorOf[f][std::min<std::uint8_t>(values[f].indicator, 3)];
     for (const FixedField& f : FFixed) {
         const RowValue& v = values[f.field];
         unsigned char* dest =

@@ -28,6 +28,7 @@
 // the table's growth rule sets; the memory underneath grows geometrically so that a long run of
 // small growth steps stays linear. Grown slots are zero.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -147,10 +148,14 @@ class RecordStore {
         Kind kind = Kind::Fixed;
     };
 
-    // Room for n bytes in the arena, or null when it cannot be had.
-    unsigned char* allocate(std::size_t n);
-    // Writes the texts in FLengths and FTexts as record's packed row (none when all are
-    // empty), dropping its old row. errNoMemory when the row cannot be had; nothing changes then.
+    // Room for n bytes at the end of the arena (a new block when the last one lacks it), not yet
+    // taken; null when it cannot be had.
+    unsigned char* room(std::size_t n);
+    // Takes the first n bytes of the room; false when the byte limit would be passed.
+    bool take(std::size_t n);
+    // Writes the texts in FTexts as record's packed row (none when all are empty), each cut at
+    // its first zero byte among the FLengths[k] bytes given (all readable), dropping the record's
+    // old row. errNoMemory when the row cannot be had; nothing changes then.
     [[nodiscard]] DBResult storeTexts(std::uint32_t record);
     // Bytes of the packed row at row.
     std::size_t rowSize(const unsigned char* row) const;
@@ -162,7 +167,10 @@ class RecordStore {
     std::uint32_t FPackedCount = 0;
     std::size_t FPackedLengthBytes = 0;  // the length bytes of a packed row, together
     std::vector<FixedField> FFixed;      // the fields with a fixed column, in field order
-    std::vector<Kind> FKinds;            // of every field
+    // Of every field: the indicator its slot keeps for one read as 0 (a value), 1 (null),
+    // 2 (unassigned) or anything else.
+    using IndicatorMap = std::array<std::uint8_t, 4>;
+    std::vector<IndicatorMap> FIndicatorOf;
     // The texts a write is storing, one per packed field: their lengths and bytes.
     std::vector<std::uint32_t> FLengths;
     std::vector<const unsigned char*> FTexts;

@@ -161,6 +161,36 @@ TEST(AppendPacket, AppendingNeedsATableCreatedFromAPacket) {
     EXPECT_EQ(defined.appendPacket(nullptr, true), errNotPartial);
 }
 
+// The rows of a further packet that were read before its damage stay in the table, and in its
+// order, beside the rows of the packets before it.
+TEST(AppendPacket, RowsBeforeTheDamageOfAFurtherPacketJoinTheOrder) {
+    DSBASE source;
+    DSFLDDesc field = makeDescriptor("NAME", fldZSTRING, 10);
+    ASSERT_EQ(source.defineTable(1, &field, "T"), DBIERR_NONE);
+    for (const char* name : {"a", "b", "c"}) {
+        std::vector<unsigned char> record(source.recordLength(), 0);
+        std::memcpy(record.data(), name, 1);
+        std::uint32_t r = 0;
+        ASSERT_EQ(source.storeInsert(record.data(), &r), DBIERR_NONE);
+    }
+    ASSERT_EQ(source.commitChangeLog(), DBIERR_NONE);
+    const Bytes packet = stream(source);  // its rows can be attached: it has a row offset
+    Bytes damaged = packet;
+    damaged.pop_back();  // the last row's text runs past the end
+
+    DSBASE table;
+    ASSERT_EQ(table.appendPacket(bytesOf(packet), false), DBIERR_NONE);
+    EXPECT_EQ(table.appendPacket(bytesOf(damaged), true), errPacketMismatch);
+    EXPECT_STREQ(table.lastReadFailure().check, "row value runs past the end");
+    EXPECT_EQ(table.liveCount(), 5u);
+    const auto& order = table.defaultOrder()->order;
+    EXPECT_EQ(std::vector<std::uint32_t>(order.begin(), order.end()),
+              (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+    std::vector<unsigned char> back(table.recordLength());
+    ASSERT_EQ(table.storeRead(5, back.data()), DBIERR_NONE);
+    EXPECT_EQ(back[0], 'b');
+}
+
 }  // namespace
 
 namespace {
