@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "packet/Coding.h"
 #include "packet/IDSReader.h"
@@ -15,6 +16,9 @@ namespace {
 // ones are whole huge pages; only the bytes written are ever faulted in.
 constexpr std::size_t kFirstBlockBytes = 4096;
 constexpr std::size_t kBlockBytes = 32u << 20;
+// A packed row whose texts can take at most this many bytes in all is written into room for
+// all of them at once.
+constexpr std::size_t kShortRowBytes = 4096;
 
 // Makes room for size elements without changing the vector's contents, doubling the memory when
 // it has to grow.
@@ -162,13 +166,12 @@ void RecordStore::setLayout(const std::vector<DSFLDDesc>& fields) {
             // Cut to the width, below the storage length, which keeps room for the zero.
             FPacked.push_back({field, std::min(c.width, c.length - 1), c.lengthBytes});
             FPackedLengthBytes += c.lengthBytes;
+            FPackedTextLimit += FPacked.back().limit;
         } else if (c.length != 0) {
             FFixed.push_back({field, c.length, c.width, c.kind});
         }
     }
     FPackedCount = static_cast<std::uint32_t>(FPacked.size());
-    FLengths.assign(FPackedCount, 0);
-    FTexts.assign(FPackedCount, nullptr);
 }
 
 void RecordStore::reset() {
@@ -176,6 +179,7 @@ void RecordStore::reset() {
     FPacked.clear();
     FPackedCount = 0;
     FPackedLengthBytes = 0;
+    FPackedTextLimit = 0;
     FFixed.clear();
     FIndicatorOf.clear();
     FRows.clear();
@@ -299,22 +303,24 @@ void RecordStore::copyValue(std::uint32_t record, std::uint32_t field, unsigned 
     std::memset(dest + t.size(), 0, c.length - t.size());
 }
 
-DBResult RecordStore::storeTexts(std::uint32_t record) {
-    std::size_t bound = FPackedLengthBytes;
-    for (std::uint32_t k = 0; k < FPackedCount; ++k) bound += FLengths[k];
+template <typename TextOf>
+DBResult RecordStore::storeTexts(std::uint32_t record, std::size_t textBytes, TextOf textOf) {
     unsigned char* row = nullptr;
-    if (bound != FPackedLengthBytes) {
+    if (textBytes != 0) {
         // Written in place at the end of the arena, then taken at the size the zero bytes left.
-        row = room(bound);
+        row = room(FPackedLengthBytes + textBytes);
         if (row == nullptr) return errNoMemory;
         unsigned char* p = row;
-        for (std::uint32_t k = 0; k < FPackedCount; ++k) {
-            if (FPacked[k].lengthBytes == 1) {
-                const std::size_t n = copyText(p + 1, FTexts[k], FLengths[k]);
+        const PackedField* packed = FPacked.data();
+        const std::uint32_t count = FPackedCount;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const auto [text, given] = textOf(k);
+            if (packed[k].lengthBytes == 1) {
+                const std::size_t n = copyText(p + 1, text, given);
                 *p = static_cast<unsigned char>(n);
                 p += 1 + n;
             } else {
-                const std::size_t n = copyText(p + 4, FTexts[k], FLengths[k]);
+                const std::size_t n = copyText(p + 4, text, given);
                 putFixed32(p, static_cast<std::uint32_t>(n));
                 p += 4 + n;
             }
@@ -332,12 +338,14 @@ DBResult RecordStore::storeTexts(std::uint32_t record) {
 
 DBResult RecordStore::writeRecord(std::uint32_t record, const unsigned char* buffer) {
     if (FPackedCount != 0) {
-        for (std::uint32_t k = 0; k < FPackedCount; ++k) {
+        const auto textOf = [this, buffer](std::uint32_t k) {
             const Column& c = FColumns[FPacked[k].field];
-            FTexts[k] = buffer + c.valueOffset;
-            FLengths[k] = static_cast<std::uint32_t>(lengthBeforeZero(FTexts[k], c.length));
-        }
-        if (DBResult rc = storeTexts(record); rc != DBIERR_NONE) return rc;
+            const unsigned char* text = buffer + c.valueOffset;
+            return std::pair{text, lengthBeforeZero(text, c.length)};
+        };
+        std::size_t textBytes = 0;
+        for (std::uint32_t k = 0; k < FPackedCount; ++k) textBytes += textOf(k).second;
+        if (DBResult rc = storeTexts(record, textBytes, textOf); rc != DBIERR_NONE) return rc;
     }
     for (std::uint32_t f = 0; f < FColumns.size(); ++f) {
         Column& c = FColumns[f];
@@ -355,20 +363,28 @@ DBResult RecordStore::writeValues(std::uint32_t record, const RowValue* values) 
         return v.indicator == indValue && v.length > 0 ? static_cast<std::size_t>(v.length) : 0;
     };
     if (FPackedCount != 0) {
-        for (std::uint32_t k = 0; k < FPackedCount; ++k) {
-            const PackedField& f = FPacked[k];
-            const RowValue& v = values[f.field];
-            // Cut to the width (one byte below the storage length); storeTexts cuts at a zero.
-            FTexts[k] = v.data;
-            FLengths[k] = static_cast<std::uint32_t>(std::min<std::size_t>(given(v), f.limit));
+        // Each text cut to its width (one byte below the storage length); storeTexts cuts it at
+        // a zero byte.
+        const PackedField* packed = FPacked.data();
+        const auto textOf = [packed, values, given](std::uint32_t k) {
+            const RowValue& v = values[packed[k].field];
+            return std::pair{v.data, std::min<std::size_t>(given(v), packed[k].limit)};
+        };
+        // A row of short texts takes room for the longest row it could be, which spares a pass
+        // over its values to add up their lengths.
+        std::size_t textBytes = FPackedTextLimit;
+        if (textBytes > kShortRowBytes) {
+            textBytes = 0;
+            for (std::uint32_t k = 0; k < FPackedCount; ++k) textBytes += textOf(k).second;
         }
-        if (DBResult rc = storeTexts(record); rc != DBIERR_NONE) return rc;
+        if (DBResult rc = storeTexts(record, textBytes, textOf); rc != DBIERR_NONE) return rc;
     }
     const std::size_t fieldCount = FIndicatorOf.size();
     unsigned char* indicators =
         FIndicators.data() + static_cast<std::size_t>(record - 1) * fieldCount;
+    const IndicatorMap* indicatorOf = FIndicatorOf.data();  // a local: the stores may alias
     for (std::size_t f = 0; f < fieldCount; ++f)
-        indicators[f] = FIndicatorOf[f][std::min<std::uint8_t>(values[f].indicator, 3)];
+        indicators[f] = indicatorOf[f][std::min<std::uint8_t>(values[f].indicator, 3)];
     for (const FixedField& f : FFixed) {
         const RowValue& v = values[f.field];
         unsigned char* dest =

@@ -153,10 +153,13 @@ class RecordStore {
     unsigned char* room(std::size_t n);
     // Takes the first n bytes of the room; false when the byte limit would be passed.
     bool take(std::size_t n);
-    // Writes the texts in FTexts as record's packed row (none when all are empty), each cut at
-    // its first zero byte among the FLengths[k] bytes given (all readable), dropping the record's
-    // old row. errNoMemory when the row cannot be had; nothing changes then.
-    [[nodiscard]] DBResult storeTexts(std::uint32_t record);
+    // Writes record's packed row (none when all texts are empty), dropping its old one. textOf(k)
+    // gives the k-th packed field's text as a pointer and a byte count n, all readable; the
+    // text ends at its first zero byte among them. textBytes is at least the sum of those
+    // counts.
+    // errNoMemory when the row cannot be had; nothing changes then.
+    template <typename TextOf>
+    [[nodiscard]] DBResult storeTexts(std::uint32_t record, std::size_t textBytes, TextOf textOf);
     // Bytes of the packed row at row.
     std::size_t rowSize(const unsigned char* row) const;
     // A new arena block of at least n bytes; false when it cannot be had.
@@ -166,14 +169,12 @@ class RecordStore {
     std::vector<PackedField> FPacked;  // the packed fields, in field order
     std::uint32_t FPackedCount = 0;
     std::size_t FPackedLengthBytes = 0;  // the length bytes of a packed row, together
+    std::size_t FPackedTextLimit = 0;    // the longest texts of a packed row, together
     std::vector<FixedField> FFixed;      // the fields with a fixed column, in field order
     // Of every field: the indicator its slot keeps for one read as 0 (a value), 1 (null),
     // 2 (unassigned) or anything else.
     using IndicatorMap = std::array<std::uint8_t, 4>;
     std::vector<IndicatorMap> FIndicatorOf;
-    // The texts a write is storing, one per packed field: their lengths and bytes.
-    std::vector<std::uint32_t> FLengths;
-    std::vector<const unsigned char*> FTexts;
     LargeVector<const unsigned char*> FRows;  // capacity
     std::vector<Block> FBlocks;
     std::size_t FArenaUsed = 0;
