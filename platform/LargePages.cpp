@@ -1,7 +1,10 @@
 #include "platform/LargePages.h"
 
+#include <cstdint>
+
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -20,14 +23,25 @@ std::size_t roundedLarge(std::size_t size) {
 }
 }  // namespace
 
+void adviseLargePages(void* p, std::size_t size) noexcept {
+    if (p == nullptr || !isLarge(size)) return;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // The advice covers whole pages of the buffer; the kernel uses huge pages for the aligned
+    // 2 MiB spans inside it. Advice only: where huge pages are off or none is free, the buffer
+    // keeps ordinary pages.
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (begin + size) & ~(page - 1);
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
 void* allocateLarge(std::size_t size) {
     if (!isLarge(size)) return ::operator new(size);
     const std::size_t rounded = roundedLarge(size);
     void* p = ::operator new(rounded, kHugePageAlignment);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // Advice only: where huge pages are off or none is free, the buffer has ordinary pages.
-    ::madvise(p, rounded, MADV_HUGEPAGE);
-#endif
+    adviseLargePages(p, rounded);
     return p;
 }
 

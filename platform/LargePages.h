@@ -15,6 +15,9 @@
 [[nodiscard]] void* allocateLarge(std::size_t size);
 // Gives back a buffer from allocateLarge(size), with the same size.
 void freeLarge(void* p, std::size_t size) noexcept;
+// Marks the untouched buffer of size bytes at p, had some other way (a vector's reserve), for
+// huge pages where it spans them; a buffer below 2 MiB is left as it is.
+void adviseLargePages(void* p, std::size_t size) noexcept;
 
 // A standard allocator over allocateLarge, for the vectors of the column store.
 template <typename T>
