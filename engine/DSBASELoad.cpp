@@ -248,8 +248,12 @@ DBResult DSBASE::loadRows(IDSReader& reader, std::size_t packetBytes) {
     const PacketHeader& header = reader.header();
     const std::uint64_t rows = std::min(header.rowCount, reader.rowCapacityHint());
     const std::uint64_t slotBytes = FStore.bytesPerSlot();  // at least 1: the status byte
-    const std::uint64_t ahead = std::min<std::uint64_t>(
-        rows + 25, kReservedPerPacketByte * static_cast<std::uint64_t>(packetBytes) / slotBytes);
+    // At least one slot: the loading growth rule then doubles the room as rows arrive, where
+    // an empty store would grow by a hundred slots at once.
+    const std::uint64_t ahead = std::max<std::uint64_t>(
+        1, std::min<std::uint64_t>(
+               rows + 25,
+               kReservedPerPacketByte * static_cast<std::uint64_t>(packetBytes) / slotBytes));
     DBResult rc = reserveSlots(static_cast<std::uint32_t>(ahead));
     if (rc != DBIERR_NONE) return rc;
     // The loading growth rule holds while the rows are read, however the reading ends.
