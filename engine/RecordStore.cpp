@@ -93,8 +93,21 @@ inline std::size_t copyText(unsigned char* to, const unsigned char* from, std::s
     } else {
         using Word = std::uint64_t;
         if (n >= sizeof(Word)) {
+            // Two words a step, then at most one more, then the last.
             std::size_t i = 0;
-            for (; i + sizeof(Word) < n; i += sizeof(Word)) {
+            for (; i + 2 * sizeof(Word) < n; i += 2 * sizeof(Word)) {
+                const Word first = loadWord<Word>(from + i);
+                const Word second = loadWord<Word>(from + i + sizeof(Word));
+                std::memcpy(to + i, &first, sizeof first);
+                std::memcpy(to + i + sizeof(Word), &second, sizeof second);
+                const Word zeros = zeroBytesOf(first), later = zeroBytesOf(second);
+                if ((zeros | later) != 0) {
+                    return zeros != 0 ? i + static_cast<std::size_t>(std::countr_zero(zeros)) / 8
+                                      : i + sizeof(Word) +
+                                            static_cast<std::size_t>(std::countr_zero(later)) / 8;
+                }
+            }
+            if (i + sizeof(Word) < n) {
                 const Word word = loadWord<Word>(from + i);
                 std::memcpy(to + i, &word, sizeof word);
                 if (const Word zeros = zeroBytesOf(word); zeros != 0)

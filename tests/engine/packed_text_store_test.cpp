@@ -193,3 +193,43 @@ TEST(LoadedRows, AreStoredAsARecordBufferWouldHoldThem) {
 }
 
 }  // namespace
+
+namespace {
+// A loaded text ends at its first zero byte wherever that lies: texts are copied and scanned a
+// word at a time, so every length around the word sizes is tried with no zero and with a zero
+// at each position, and again with bytes of 0x01 and 0x80 beside the zero (values that a
+// word-wise zero test could mistake for one).
+TEST(LoadedRows, ATextEndsAtItsFirstZeroByteWhateverItsLength) {
+    DSBASE table;
+    DSFLDDesc fields[2] = {makeDescriptor("A", fldZSTRING, 70), makeDescriptor("B", fldZSTRING, 5)};
+    ASSERT_EQ(table.defineTable(2, fields, "Texts"), DBIERR_NONE);
+    const std::size_t aOffset = static_cast<std::size_t>(table.fields()[0].iFldOffsInRec);
+    const std::size_t bOffset = static_cast<std::size_t>(table.fields()[1].iFldOffsInRec);
+    const std::string second = "tail";
+    for (const unsigned char filler : {'x', '\x01', '\x80'}) {
+        for (std::size_t length = 0; length <= 70; ++length) {
+            for (std::size_t zero = 0; zero <= length; ++zero) {  // zero == length: none
+                std::string text(length, static_cast<char>(filler));
+                if (zero < length) text[zero] = '\0';
+                const RowValue values[2] = {
+                    {indValue, static_cast<std::int32_t>(length),
+                     reinterpret_cast<const unsigned char*>(text.data())},
+                    {indValue, static_cast<std::int32_t>(second.size()),
+                     reinterpret_cast<const unsigned char*>(second.data())}};
+                std::uint32_t r = 0;
+                ASSERT_EQ(table.storeLoadedRow(values, 0, &r), DBIERR_NONE);
+                Buffer back(table.recordLength(), 0xEE);
+                ASSERT_EQ(table.storeRead(r, back.data()), DBIERR_NONE);
+                const std::string kept(text.data(), zero);
+                ASSERT_EQ(std::string(reinterpret_cast<const char*>(back.data() + aOffset), zero),
+                          kept)
+                    << "length " << length << ", zero at " << zero;
+                for (std::size_t i = aOffset + zero; i < bOffset; ++i)
+                    ASSERT_EQ(back[i], 0) << "length " << length << ", zero at " << zero;
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.data() + bOffset), 4),
+                          second);
+            }
+        }
+    }
+}
+}  // namespace
