@@ -256,6 +256,11 @@ DBResult DSBASE::loadRows(IDSReader& reader, std::size_t packetBytes) {
                kReservedPerPacketByte * static_cast<std::uint64_t>(packetBytes) / slotBytes));
     DBResult rc = reserveSlots(static_cast<std::uint32_t>(ahead));
     if (rc != DBIERR_NONE) return rc;
+    // The packed rows of those slots in one arena block: at most their length bytes and the
+    // packet's bytes (no text is longer in the store than in the packet), within the same cap.
+    FStore.reserveArena(static_cast<std::size_t>(
+        std::min<std::uint64_t>(ahead * FStore.packedLengthBytes() + packetBytes,
+                                kReservedPerPacketByte * static_cast<std::uint64_t>(packetBytes))));
     // The loading growth rule holds while the rows are read, however the reading ends.
     struct LoadGrowth {
         DSBASE& table;

@@ -259,6 +259,12 @@ bool RecordStore::addBlock(std::size_t n) {
     return true;
 }
 
+void RecordStore::reserveArena(std::size_t bytes) {
+    if (FPackedCount == 0 || bytes == 0) return;
+    if (!FBlocks.empty() && FBlocks.back().size - FBlocks.back().used >= bytes) return;
+    addBlock(bytes);
+}
+
 unsigned char* RecordStore::room(std::size_t n) {
     if ((FBlocks.empty() || FBlocks.back().size - FBlocks.back().used < n) && !addBlock(n))
         return nullptr;

@@ -55,6 +55,10 @@ class RecordStore {
     // Grows to newCapacity slots (never shrinks). errNoMemory when the memory cannot be had or
     // the byte limit would be passed; the capacity and every slot stay as they were then.
     DBResult growTo(std::uint32_t newCapacity);
+    // Room for `bytes` more of packed rows in one block, had now: a load that knows about how
+    // much its rows take. Only the bytes written are ever faulted in; where the room cannot be
+    // had, the arena grows block by block as before.
+    void reserveArena(std::size_t bytes);
     // Caps the bytes the store may hold, slots and packed rows together (0: no cap).
     void setByteLimit(std::size_t limit) { FByteLimit = limit; }
     // Bytes one slot takes without its texts: its row pointer, fixed values, indicators and
@@ -81,6 +85,8 @@ class RecordStore {
     // packed field); texts must hold packedCount() views.
     void texts(std::uint32_t record, std::string_view* texts) const;
     std::uint32_t packedCount() const { return FPackedCount; }
+    // The length bytes of a packed row, together.
+    std::size_t packedLengthBytes() const { return FPackedLengthBytes; }
     // A field's value as a record buffer holds it: storage-length bytes at dest.
     void copyValue(std::uint32_t record, std::uint32_t field, unsigned char* dest) const;
 

@@ -12,7 +12,7 @@ constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 constexpr std::align_val_t kHugePageAlignment{kHugePageBytes};
 
 bool isLarge(std::size_t size) {
-    return size >= kHugePageBytes;
+    return size >= kHugePageBytes / 2;
 }
 
 // A large buffer's size rounded up to whole huge pages, so that no other allocation shares its
