@@ -162,8 +162,7 @@ class RecordStore {
     // Writes record's packed row (none when all texts are empty), dropping its old one. textOf(k)
     // gives the k-th packed field's text as a pointer and a byte count n, all readable; the
     // text ends at its first zero byte among them. textBytes is at least the sum of those
-    // counts.
-    // errNoMemory when the row cannot be had; nothing changes then.
+    // counts. errNoMemory when the row cannot be had; nothing changes then.
     template <typename TextOf>
     [[nodiscard]] DBResult storeTexts(std::uint32_t record, std::size_t textBytes, TextOf textOf);
     // Bytes of the packed row at row.

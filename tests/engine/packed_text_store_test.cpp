@@ -233,3 +233,32 @@ TEST(LoadedRows, ATextEndsAtItsFirstZeroByteWhateverItsLength) {
     }
 }
 }  // namespace
+
+namespace {
+// Fixed and varying values are copied in overlapping words too: every length up to past the
+// width reads back whole, cut to the width, and zero-padded after it.
+TEST(LoadedRows, AVaryingValueKeepsEveryLengthUpToItsWidth) {
+    DSBASE table;
+    DSFLDDesc fields[1] = {makeDescriptor("DATA", fldVARBYTES, 70)};
+    ASSERT_EQ(table.defineTable(1, fields, "Bytes"), DBIERR_NONE);
+    const std::size_t offset = static_cast<std::size_t>(table.fields()[0].iFldOffsInRec);
+    const std::size_t storage = static_cast<std::size_t>(table.fields()[0].iFldLen);
+    std::string bytes;
+    for (int i = 0; i < 80; ++i) bytes += static_cast<char>(i * 7 + 1);
+    for (std::size_t length = 0; length <= 80; ++length) {
+        const RowValue value{indValue, static_cast<std::int32_t>(length),
+                             reinterpret_cast<const unsigned char*>(bytes.data())};
+        std::uint32_t r = 0;
+        ASSERT_EQ(table.storeLoadedRow(&value, 0, &r), DBIERR_NONE);
+        Buffer back(table.recordLength(), 0xEE);
+        ASSERT_EQ(table.storeRead(r, back.data()), DBIERR_NONE);
+        const std::size_t kept = std::min<std::size_t>(length, 70);
+        EXPECT_EQ(back[offset] | (back[offset + 1] << 8), static_cast<int>(kept)) << length;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.data() + offset + 2), kept),
+                  bytes.substr(0, kept))
+            << length;
+        for (std::size_t i = offset + 2 + kept; i < offset + storage; ++i)
+            ASSERT_EQ(back[i], 0) << "length " << length << ", byte " << i;
+    }
+}
+}  // namespace
