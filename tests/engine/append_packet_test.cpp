@@ -162,7 +162,7 @@ TEST(AppendPacket, AppendingNeedsATableCreatedFromAPacket) {
 }
 
 // The rows of a further packet that were read before its damage stay in the table, and in its
-// order, beside the rows of the packets before it.
+// order, beside the rows of the packets before it; the table then grows as any other.
 TEST(AppendPacket, RowsBeforeTheDamageOfAFurtherPacketJoinTheOrder) {
     DSBASE source;
     DSFLDDesc field = makeDescriptor("NAME", fldZSTRING, 10);
@@ -189,6 +189,15 @@ TEST(AppendPacket, RowsBeforeTheDamageOfAFurtherPacketJoinTheOrder) {
     std::vector<unsigned char> back(table.recordLength());
     ASSERT_EQ(table.storeRead(5, back.data()), DBIERR_NONE);
     EXPECT_EQ(back[0], 'b');
+
+    // The loading growth rule ended with the failed load: the store grows by its usual step.
+    const std::uint32_t capacity = table.capacity();
+    std::vector<unsigned char> record(table.recordLength(), 0);
+    while (table.capacity() == capacity) {
+        std::uint32_t r = 0;
+        ASSERT_EQ(table.storeInsert(record.data(), &r), DBIERR_NONE);
+    }
+    EXPECT_EQ(table.capacity(), capacity + 100);
 }
 
 }  // namespace
