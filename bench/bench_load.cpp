@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,19 @@ void* countedAllocate(std::size_t size) {
     return p;
 }
 
+void* countedAlignedAllocate(std::size_t size, std::align_val_t alignment) {
+    const auto align = static_cast<std::size_t>(alignment);
+    // aligned_alloc wants a size that is a multiple of the alignment.
+    void* p =
+        std::aligned_alloc(align, (std::max<std::size_t>(size, 1) + align - 1) / align * align);
+    if (!p) throw std::bad_alloc();
+    if (gCountHeap) {
+        gHeapLive += static_cast<long long>(malloc_usable_size(p));
+        if (gHeapLive > gHeapPeak) gHeapPeak = gHeapLive;
+    }
+    return p;
+}
+
 void countedFree(void* p) {
     if (!p) return;
     if (gCountHeap) gHeapLive -= static_cast<long long>(malloc_usable_size(p));
@@ -86,6 +100,25 @@ void operator delete(void* p, std::size_t) noexcept {
     countedFree(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
+    countedFree(p);
+}
+// The aligned forms: the column store takes its large buffers aligned to huge pages.
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return countedAlignedAllocate(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return countedAlignedAllocate(size, alignment);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    countedFree(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    countedFree(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    countedFree(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
     countedFree(p);
 }
 

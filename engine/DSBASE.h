@@ -153,10 +153,11 @@ class DSBASE : public IDSBase, public std::enable_shared_from_this<DSBASE> {
     bool inUse(std::uint32_t record) const;
     [[nodiscard]] DBResult makeRoomForNext();
     [[nodiscard]] DBResult reserveIndexes();
-    // Stores buffer, or else values, at slot next.
+    // Stores buffer, or else values, at slot next; a live record joins the indexes unless
+    // `indexed` is false (loading: the indexes are rebuilt once the rows are in).
     [[nodiscard]] DBResult insertSlot(const unsigned char* buffer, const RowValue* values,
                                       bool logged, const std::uint8_t* status,
-                                      std::uint32_t* recordNumber);
+                                      std::uint32_t* recordNumber, bool indexed = true);
     std::uint32_t unindex(std::uint32_t record, std::uint32_t positionHint);
     void releaseSlot(std::uint32_t record);
     bool versionsEqual(std::uint32_t newer, std::uint32_t older) const;
@@ -203,7 +204,8 @@ class DSBASE : public IDSBase, public std::enable_shared_from_this<DSBASE> {
     // Loading a datapacket (DSBASELoad.cpp); the reader is kept for appending further packets.
     [[nodiscard]] DBResult createFromPacket(PacketBytes packet, bool last);
     [[nodiscard]] DBResult loadMetadata(IDSReader& reader);
-    [[nodiscard]] DBResult loadRows(IDSReader& reader);
+    // Reads the rows of a packet of packetBytes bytes (which bound the slots reserved ahead).
+    [[nodiscard]] DBResult loadRows(IDSReader& reader, std::size_t packetBytes);
     std::unique_ptr<IDSReader> FReader;
     ReadFailure FLastReadFailure;  // of the last appendPacket, when the reader refused it
 

@@ -15,11 +15,12 @@
 namespace {
 constexpr std::int32_t kUnknownSubtype = 255;
 constexpr std::size_t kMinScratch = 258;
-// Slots reserved ahead of the rows: a table of ordinary records gets room for every row the
-// packet announces; wide records (a null value costs the packet two bits but the store its
-// whole width) get at most kReserveAheadBytes, and the store grows as the rows arrive.
-constexpr std::uint64_t kOrdinarySlotBytes = 1024;
-constexpr std::uint64_t kReserveAheadBytes = 64ull << 20;
+// Slots reserved ahead of the rows: room for every row the packet announces (and 25 more), as
+// far as the packet's bytes justify it: the slots reserved take at most kReservedPerPacketByte
+// times the packet's size. A null value costs the packet two bits but the store its whole
+// width, so a few kilobytes could otherwise announce rows worth hundreds of megabytes; past the
+// reserve the store grows as the rows arrive.
+constexpr std::uint64_t kReservedPerPacketByte = 4;
 
 bool named(const char* name, const char* known) {
     return strcasecmp(name, known) == 0;
@@ -74,12 +75,18 @@ DBResult DSBASE::appendPacket(PacketBytes packet, bool last) {
     if (!FReader) return errNotPartial;
     FPartial = true;
     DBResult rc = FReader->attachRows(packet);
+    bool rowsRead = false;
     if (rc == DBIERR_NONE) {
         const PacketHeader& h = FReader->header();
-        if (!((h.packetFlags & PF_ROW_OFFSET) && h.rowCount == 0)) rc = loadRows(*FReader);
+        rowsRead = !((h.packetFlags & PF_ROW_OFFSET) && h.rowCount == 0);
+        if (rowsRead) rc = loadRows(*FReader, packet->size());
     }
     if (rc != DBIERR_NONE) FLastReadFailure = FReader->lastFailure();
-    if (rc == DBIERR_NONE) rc = rebuildIndexes();
+    // The rows read before a failure stay, and join the indexes as well.
+    if (rc == DBIERR_NONE || rowsRead) {
+        const DBResult rebuilt = rebuildIndexes();
+        if (rc == DBIERR_NONE) rc = rebuilt;
+    }
     if (rc == DBIERR_NONE && last) FPartial = false;
     return rc;
 }
@@ -107,7 +114,7 @@ DBResult DSBASE::createFromPacket(PacketBytes packet, bool last) {
     FStreamMode = reader->getXmlMode() != 0 ? kStreamModeXml : kStreamModeBinary;
 
     rc = loadMetadata(*reader);
-    if (rc == DBIERR_NONE) rc = loadRows(*reader);
+    if (rc == DBIERR_NONE) rc = loadRows(*reader, packet->size());
     if (rc == DBIERR_NONE) rc = rebuildIndexes();
     if (rc != DBIERR_NONE) {
         FLastReadFailure = reader->lastFailure();
@@ -237,15 +244,28 @@ DBResult DSBASE::loadMetadata(IDSReader& reader) {
     return DBIERR_NONE;
 }
 
-DBResult DSBASE::loadRows(IDSReader& reader) {
+DBResult DSBASE::loadRows(IDSReader& reader, std::size_t packetBytes) {
     const PacketHeader& header = reader.header();
     const std::uint64_t rows = std::min(header.rowCount, reader.rowCapacityHint());
-    std::uint64_t ahead = rows + 25;
     const std::uint64_t slotBytes = FStore.bytesPerSlot();  // at least 1: the status byte
-    if (slotBytes > kOrdinarySlotBytes && ahead * slotBytes > kReserveAheadBytes)
-        ahead = std::max<std::uint64_t>(25, kReserveAheadBytes / slotBytes);
+    // At least one slot: the loading growth rule then doubles the room as rows arrive, where
+    // an empty store would grow by a hundred slots at once.
+    const std::uint64_t ahead = std::max<std::uint64_t>(
+        1, std::min<std::uint64_t>(
+               rows + 25,
+               kReservedPerPacketByte * static_cast<std::uint64_t>(packetBytes) / slotBytes));
     DBResult rc = reserveSlots(static_cast<std::uint32_t>(ahead));
     if (rc != DBIERR_NONE) return rc;
+    // The packed rows of those slots in one arena block: at most their length bytes and the
+    // packet's bytes (no text is longer in the store than in the packet), within the same cap.
+    FStore.reserveArena(static_cast<std::size_t>(
+        std::min<std::uint64_t>(ahead * FStore.packedLengthBytes() + packetBytes,
+                                kReservedPerPacketByte * static_cast<std::uint64_t>(packetBytes))));
+    // The loading growth rule holds while the rows are read, however the reading ends.
+    struct LoadGrowth {
+        DSBASE& table;
+        ~LoadGrowth() { table.setLoadGrowth(false); }
+    } growth{*this};
     setLoadGrowth(true);
 
     std::size_t scratchSize = kMinScratch;
@@ -307,8 +327,10 @@ DBResult DSBASE::loadRows(IDSReader& reader) {
             else if (rc != DBIERR_NONE)
                 return rc;
         }
+        // The table's lock is held (appendPacket): the rows go straight to the store, and
+        // the indexes are rebuilt once they are all in.
         if (byRow) {
-            rc = storeLoadedRow(values.data(), status, &slot);
+            rc = insertSlot(nullptr, values.data(), false, &status, &slot, false);
             if (rc != DBIERR_NONE) return rc;
             continue;
         }
@@ -326,9 +348,8 @@ DBResult DSBASE::loadRows(IDSReader& reader) {
             if (f.iFldType == fldADT || f.iFldType == fldARRAY) continue;
             place(f, indicator, length, scratch.data());
         }
-        rc = storeInsertWithStatus(record.data(), status, &slot);
+        rc = insertSlot(record.data(), nullptr, false, &status, &slot, false);
         if (rc != DBIERR_NONE) return rc;
     }
-    setLoadGrowth(false);
     return DBIERR_NONE;
 }

@@ -150,11 +150,11 @@ void DSBASE::notifyCursors() {
 // ---- insert, modify, delete, read ----
 
 DBResult DSBASE::insertSlot(const unsigned char* buffer, const RowValue* values, bool logged,
-                            const std::uint8_t* status, std::uint32_t* recordNumber) {
+                            const std::uint8_t* status, std::uint32_t* recordNumber, bool indexed) {
     if (!FDefined) return errNotApplicable;
     if (buffer == nullptr && values == nullptr) return errInvalidParameter;
     DBResult rc = makeRoomForNext();
-    if (rc == DBIERR_NONE) rc = reserveIndexes();
+    if (rc == DBIERR_NONE && indexed) rc = reserveIndexes();
     if (rc == DBIERR_NONE && logged) rc = FLog.reserveOne();
     if (rc != DBIERR_NONE) return rc;
 
@@ -165,7 +165,7 @@ DBResult DSBASE::insertSlot(const unsigned char* buffer, const RowValue* values,
         FStore.setStatus(slot, *status);
     else if (logged)
         FStore.setStatus(slot, recInserted);
-    if (FHoldsDelta || isLive(FStore.status(slot))) {
+    if (indexed && (FHoldsDelta || isLive(FStore.status(slot)))) {
         for (auto& idx : FIndexes) {
             if (idx->isChangeIndex) continue;
             const std::uint32_t hint = idx->insertHint;
@@ -560,22 +560,37 @@ DBResult DSBASE::rebuildIndexes() {
     ++FGeneration;
     std::lock_guard guard(FLock);
     if (!FDefined) return errNotApplicable;
-    std::vector<std::uint32_t> live;
+    LargeVector<std::uint32_t> live;
+    std::vector<DSIDX*> orders;  // the indexes that take the live records
+    std::uint32_t n = 0;         // live records
     try {
-        for (std::uint32_t r = 1; r < FNext && FStore.holdsSlot(r); ++r)
-            if (FHoldsDelta || isLive(FStore.status(r))) live.push_back(r);
-        for (auto& idx : FIndexes) {
-            if (idx->isChangeIndex) continue;
-            std::vector<std::uint32_t> order = live;
-            idx->order.swap(order);
-            idx->capacity = static_cast<std::uint32_t>(live.size()) + 10;
-            idx->insertHint = 0;
-            ++idx->changeCounter;
+        const std::uint32_t used = std::min(FNext - 1, FStore.capacity());
+        live.resize(used);
+        for (std::uint32_t r = 1; r <= used; ++r) {
+            live[n] = r;
+            n += FHoldsDelta || isLive(FStore.status(r)) ? 1 : 0;
         }
+        live.resize(n);
+        for (auto& idx : FIndexes)
+            if (!idx->isChangeIndex) orders.push_back(idx.get());
+        // Every index but the last gets a copy (made before any index changes); the last takes
+        // the array itself.
+        std::vector<LargeVector<std::uint32_t>> copies;
+        copies.reserve(orders.size());
+        for (std::size_t i = 1; i < orders.size(); ++i) copies.push_back(live);
+        copies.push_back(std::move(live));
+        for (std::size_t i = 0; i < orders.size(); ++i) orders[i]->order.swap(copies[i]);
     } catch (const std::bad_alloc&) {
         return errNoMemory;
+    } catch (const std::length_error&) {
+        return errNoMemory;
     }
-    FLiveCount = static_cast<std::uint32_t>(live.size());
+    for (DSIDX* idx : orders) {
+        idx->capacity = n + 10;
+        idx->insertHint = 0;
+        ++idx->changeCounter;
+    }
+    FLiveCount = n;
     rebuildChangeIndex();
     return DBIERR_NONE;
 }

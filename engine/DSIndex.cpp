@@ -40,7 +40,10 @@ DBResult DSIDX::reserveOne() {
 }
 
 void DSIDX::insertAt(std::uint32_t p, std::uint32_t record) {
-    order.insert(order.begin() + (p - 1), record);
+    if (p == order.size() + 1)
+        order.push_back(record);  // the common case, and the cheap one
+    else
+        order.insert(order.begin() + (p - 1), record);
     ++changeCounter;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "packet/DBResult.h"
+#include "platform/LargePages.h"
 
 struct DSIDX {
     std::string name;                  // "DEFAULT_ORDER", "CHANGEINDEX", ...
@@ -21,7 +22,7 @@ struct DSIDX {
     std::uint32_t unique = 0;          // 0 none, 1 unique, 2 primary key
     std::uint32_t capacity = 0;        // entries the order array has room for
     std::uint32_t insertHint = 0;      // position the next insert goes to; 0: after the last
-    std::vector<std::uint32_t> order;  // order[p - 1] is the record at position p
+    LargeVector<std::uint32_t> order;  // order[p - 1] is the record at position p
 
     static constexpr std::uint32_t kGrowth = 50;
 

@@ -18,14 +18,17 @@
 // reads back zero-padded to its storage length, which is how a record buffer holds it.
 //
 // The arena is a list of blocks that never move, so a row pointer stays valid while the row
-// is in use. Writing a record's texts again writes a new packed row and leaves the old one as
-// garbage, as does releasing a slot. reclaim(), run when the change log is merged, copies the
-// rows in use into fresh blocks once the garbage is a quarter of the arena.
+// is in use. Blocks and columns are large-page memory (platform/LargePages.h): a store is
+// filled right after its memory is had, and a million rows would otherwise cost more in page
+// faults than in copying. Writing a record's texts again writes a new packed row and leaves the old
+// one as garbage, as does releasing a slot. reclaim(), run when the change log is merged, copies
+// the rows in use into fresh blocks once the garbage is a quarter of the arena.
 //
 // Record numbers are 1-based; slot r exists for 1 <= r <= capacity. The capacity is the figure
 // the table's growth rule sets; the memory underneath grows geometrically so that a long run of
 // small growth steps stays linear. Grown slots are zero.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,6 +36,7 @@
 #include <vector>
 
 #include "engine/DSTypes.h"
+#include "platform/LargePages.h"
 
 struct RowValue;
 
@@ -51,6 +55,10 @@ class RecordStore {
     // Grows to newCapacity slots (never shrinks). errNoMemory when the memory cannot be had or
     // the byte limit would be passed; the capacity and every slot stay as they were then.
     DBResult growTo(std::uint32_t newCapacity);
+    // Room for `bytes` more of packed rows in one block, had now: a load that knows about how
+    // much its rows take. Only the bytes written are ever faulted in; where the room cannot be
+    // had, the arena grows block by block as before.
+    void reserveArena(std::size_t bytes);
     // Caps the bytes the store may hold, slots and packed rows together (0: no cap).
     void setByteLimit(std::size_t limit) { FByteLimit = limit; }
     // Bytes one slot takes without its texts: its row pointer, fixed values, indicators and
@@ -77,6 +85,8 @@ class RecordStore {
     // packed field); texts must hold packedCount() views.
     void texts(std::uint32_t record, std::string_view* texts) const;
     std::uint32_t packedCount() const { return FPackedCount; }
+    // The length bytes of a packed row, together.
+    std::size_t packedLengthBytes() const { return FPackedLengthBytes; }
     // A field's value as a record buffer holds it: storage-length bytes at dest.
     void copyValue(std::uint32_t record, std::uint32_t field, unsigned char* dest) const;
 
@@ -117,35 +127,66 @@ class RecordStore {
         std::uint32_t indicatorOffset = 0;  // in a record buffer
         bool packed = false;                // a text field, kept in the packed rows
         std::uint8_t lengthBytes = 0;       // width of a packed text's length: 1 or 4
-        std::vector<unsigned char> bytes;   // fixed fields: capacity x length
+        LargeVector<unsigned char> bytes;   // fixed fields: capacity x length
+    };
+    struct BlockFree {
+        // No default member initializer: within the enclosing class it would keep the deleter
+        // from counting as default-constructible, which unique_ptr requires.
+        std::size_t size;
+        void operator()(unsigned char* p) const noexcept { freeLarge(p, size); }
     };
     struct Block {
-        std::unique_ptr<unsigned char[]> bytes;
+        std::unique_ptr<unsigned char[], BlockFree> bytes;
         std::size_t size = 0;
         std::size_t used = 0;
     };
+    // A packed field, as the row loops walk it.
+    struct PackedField {
+        std::uint32_t field = 0;
+        std::uint32_t limit = 0;       // its longest text: the width, below the storage length
+        std::uint8_t lengthBytes = 0;  // width of the text's length: 1 or 4
+    };
+    // A field with a fixed column (not packed, storage length above 0).
+    struct FixedField {
+        std::uint32_t field = 0;
+        std::uint32_t length = 0;
+        std::uint32_t width = 0;
+        Kind kind = Kind::Fixed;
+    };
 
-    // Room for n bytes in the arena, or null when it cannot be had.
-    unsigned char* allocate(std::size_t n);
-    // Writes the texts in FLengths and FTexts as record's packed row (none when all are
-    // empty), dropping its old row. errNoMemory when the row cannot be had; nothing changes then.
-    [[nodiscard]] DBResult storeTexts(std::uint32_t record);
+    // Room for n bytes at the end of the arena (a new block when the last one lacks it), not yet
+    // taken; null when it cannot be had.
+    unsigned char* room(std::size_t n);
+    // Takes the first n bytes of the room; false when the byte limit would be passed.
+    bool take(std::size_t n);
+    // Writes record's packed row (none when all texts are empty), dropping its old one. textOf(k)
+    // gives the k-th packed field's text as a pointer and a byte count n, all readable; the
+    // text ends at its first zero byte among them. textBytes is at least the sum of those
+    // counts. errNoMemory when the row cannot be had; nothing changes then.
+    template <typename TextOf>
+    [[nodiscard]] DBResult storeTexts(std::uint32_t record, std::size_t textBytes, TextOf textOf);
     // Bytes of the packed row at row.
     std::size_t rowSize(const unsigned char* row) const;
+    // A new arena block of at least n bytes; false when it cannot be had.
+    bool addBlock(std::size_t n);
 
     std::vector<Column> FColumns;
-    std::vector<std::uint32_t> FPackedFields;  // field index of each packed field, in order
+    std::vector<PackedField> FPacked;  // the packed fields, in field order
     std::uint32_t FPackedCount = 0;
-    // The texts a write is storing, one per packed field: their lengths and bytes.
-    std::vector<std::uint32_t> FLengths;
-    std::vector<const unsigned char*> FTexts;
-    std::vector<const unsigned char*> FRows;  // capacity
+    std::size_t FPackedLengthBytes = 0;  // the length bytes of a packed row, together
+    std::size_t FPackedTextLimit = 0;    // the longest texts of a packed row, together
+    std::vector<FixedField> FFixed;      // the fields with a fixed column, in field order
+    // Of every field: the indicator its slot keeps for one read as 0 (a value), 1 (null),
+    // 2 (unassigned) or anything else.
+    using IndicatorMap = std::array<std::uint8_t, 4>;
+    std::vector<IndicatorMap> FIndicatorOf;
+    LargeVector<const unsigned char*> FRows;  // capacity
     std::vector<Block> FBlocks;
     std::size_t FArenaUsed = 0;
     std::size_t FArenaReserved = 0;  // bytes of every block
     std::size_t FGarbage = 0;
-    std::vector<unsigned char> FIndicators;  // capacity x field count
-    std::vector<unsigned char> FStatus;      // capacity
+    LargeVector<unsigned char> FIndicators;  // capacity x field count
+    LargeVector<unsigned char> FStatus;      // capacity
     std::uint32_t FCapacity = 0;
     std::size_t FByteLimit = 0;
 };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/LargePages.h"
 #include "platform/Unicode.h"
 
 namespace {
@@ -88,7 +89,12 @@ FileResult readWholeFile(std::u16string_view path, std::vector<std::uint8_t>& by
     if (::fstat(fd.get(), &st) != 0) return FileResult(errno);
     if (S_ISDIR(st.st_mode)) return FileResult(EISDIR);
     if (!S_ISREG(st.st_mode)) return FileResult(FileResult::kNotRegularFile);
-    if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (st.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        // A station file of a million rows is over 100 MB: huge pages spare the tens of
+        // thousands of page faults its bytes would otherwise cost as they are read in.
+        adviseLargePages(bytes.data(), bytes.capacity());
+    }
     std::uint8_t buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd.get(), buffer, sizeof buffer);

@@ -76,7 +76,8 @@ inline Buffer read(DSBASE& table, std::uint32_t record) {
 
 // The default order as record numbers.
 inline std::vector<std::uint32_t> order(const DSBASE& table) {
-    return table.defaultOrder()->order;
+    const auto& order = table.defaultOrder()->order;
+    return {order.begin(), order.end()};
 }
 
 }  // namespace small

@@ -161,6 +161,45 @@ TEST(AppendPacket, AppendingNeedsATableCreatedFromAPacket) {
     EXPECT_EQ(defined.appendPacket(nullptr, true), errNotPartial);
 }
 
+// The rows of a further packet that were read before its damage stay in the table, and in its
+// order, beside the rows of the packets before it; the table then grows as any other.
+TEST(AppendPacket, RowsBeforeTheDamageOfAFurtherPacketJoinTheOrder) {
+    DSBASE source;
+    DSFLDDesc field = makeDescriptor("NAME", fldZSTRING, 10);
+    ASSERT_EQ(source.defineTable(1, &field, "T"), DBIERR_NONE);
+    for (const char* name : {"a", "b", "c"}) {
+        std::vector<unsigned char> record(source.recordLength(), 0);
+        std::memcpy(record.data(), name, 1);
+        std::uint32_t r = 0;
+        ASSERT_EQ(source.storeInsert(record.data(), &r), DBIERR_NONE);
+    }
+    ASSERT_EQ(source.commitChangeLog(), DBIERR_NONE);
+    const Bytes packet = stream(source);  // its rows can be attached: it has a row offset
+    Bytes damaged = packet;
+    damaged.pop_back();  // the last row's text runs past the end
+
+    DSBASE table;
+    ASSERT_EQ(table.appendPacket(bytesOf(packet), false), DBIERR_NONE);
+    EXPECT_EQ(table.appendPacket(bytesOf(damaged), true), errPacketMismatch);
+    EXPECT_STREQ(table.lastReadFailure().check, "row value runs past the end");
+    EXPECT_EQ(table.liveCount(), 5u);
+    const auto& order = table.defaultOrder()->order;
+    EXPECT_EQ(std::vector<std::uint32_t>(order.begin(), order.end()),
+              (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+    std::vector<unsigned char> back(table.recordLength());
+    ASSERT_EQ(table.storeRead(5, back.data()), DBIERR_NONE);
+    EXPECT_EQ(back[0], 'b');
+
+    // The loading growth rule ended with the failed load: the store grows by its usual step.
+    const std::uint32_t capacity = table.capacity();
+    std::vector<unsigned char> record(table.recordLength(), 0);
+    while (table.capacity() == capacity) {
+        std::uint32_t r = 0;
+        ASSERT_EQ(table.storeInsert(record.data(), &r), DBIERR_NONE);
+    }
+    EXPECT_EQ(table.capacity(), capacity + 100);
+}
+
 }  // namespace
 
 namespace {
@@ -183,40 +222,48 @@ TEST(AppendPacket, StructureColumnsKeepTheirRowSlot) {
 
 // A null value costs the packet two bits but the store its whole width, so a few kilobytes of
 // packet can announce rows worth hundreds of megabytes. A damaged packet of that kind must fail
-// on its damage, not on the memory reserved ahead of its rows (found by fuzzing appendPacket).
+// on its damage, not on memory reserved ahead of its rows (found by fuzzing appendPacket), and
+// the reserve must stay within what the packet's bytes justify: a wide text is packed, but a
+// wide BYTES value keeps its whole width in every slot.
 TEST(AppendPacket, WideRecordsAreNotReservedAheadOfTheirRows) {
-    DSBASE source;
-    DSFLDDesc field = makeDescriptor("WIDE", fldZSTRING, 60000);
-    ASSERT_EQ(source.defineTable(1, &field, "T"), DBIERR_NONE);
-    std::vector<unsigned char> record(source.recordLength(), 0);
-    record[static_cast<std::size_t>(source.fields()[0].iNullOffsInRec)] = indNull;
-    std::uint32_t r = 0;
-    ASSERT_EQ(source.storeInsert(record.data(), &r), DBIERR_NONE);
-    ASSERT_EQ(source.commitChangeLog(), DBIERR_NONE);
-    Bytes packet = stream(source);
-    const Bytes nullRow(packet.end() - 2, packet.end());
+    for (const std::int32_t type : {fldZSTRING, fldBYTES}) {
+        SCOPED_TRACE(type);
+        DSBASE source;
+        DSFLDDesc field = makeDescriptor("WIDE", type, 60000);
+        ASSERT_EQ(source.defineTable(1, &field, "T"), DBIERR_NONE);
+        std::vector<unsigned char> record(source.recordLength(), 0);
+        record[static_cast<std::size_t>(source.fields()[0].iNullOffsInRec)] = indNull;
+        std::uint32_t r = 0;
+        ASSERT_EQ(source.storeInsert(record.data(), &r), DBIERR_NONE);
+        ASSERT_EQ(source.commitChangeLog(), DBIERR_NONE);
+        Bytes packet = stream(source);
+        const Bytes nullRow(packet.end() - 2, packet.end());
 
-    // Announce 2 000 rows; the second holds a value whose length runs past the packet, and
-    // filler bytes follow, so the packet looks as if it could hold them all.
-    const std::uint32_t announced = 2000;
-    std::memcpy(packet.data() + 14, &announced, 4);
-    packet.insert(packet.end(), {0x00, 0x00, 0xFF, 0xFF});
-    packet.insert(packet.end(), 4000, 0x00);
+        // Announce 2 000 rows; the second holds a value that runs past the packet, and filler
+        // bytes follow, so the packet looks as if it could hold them all.
+        const std::uint32_t announced = 2000;
+        std::memcpy(packet.data() + 14, &announced, 4);
+        packet.insert(packet.end(), {0x00, 0x00, 0xFF, 0xFF});
+        packet.insert(packet.end(), 4000, 0x00);
 
-    DSBASE table;
-    table.setStoreByteLimit(100u << 20);  // 2 000 slots of 60 KB would need 120 MB
-    const DBResult rc = table.appendPacket(bytesOf(packet), true);
-    EXPECT_NE(rc, DBIERR_NONE);
-    EXPECT_NE(rc, errNoMemory);
+        // 2 000 slots of 60 KB would need 120 MB; the store's growth rule alone takes 100 slots.
+        const std::size_t limit = 16u << 20;
+        DSBASE table;
+        table.setStoreByteLimit(limit);
+        const DBResult rc = table.appendPacket(bytesOf(packet), true);
+        EXPECT_NE(rc, DBIERR_NONE);
+        EXPECT_NE(rc, errNoMemory);
 
-    // The same packet without the damage loads every row it really holds.
-    Bytes sound = stream(source);
-    for (int i = 0; i < 2; ++i) sound.insert(sound.end(), nullRow.begin(), nullRow.end());
-    const std::uint32_t three = 3;
-    std::memcpy(sound.data() + 14, &three, 4);
-    DSBASE loaded;
-    loaded.setStoreByteLimit(100u << 20);
-    ASSERT_EQ(loaded.appendPacket(bytesOf(sound), true), DBIERR_NONE);
-    EXPECT_EQ(loaded.liveCount(), 3u);
+        // The same packet without the damage loads every row it really holds.
+        Bytes sound = stream(source);
+        for (int i = 0; i < 2; ++i) sound.insert(sound.end(), nullRow.begin(), nullRow.end());
+        const std::uint32_t three = 3;
+        std::memcpy(sound.data() + 14, &three, 4);
+        DSBASE loaded;
+        loaded.setStoreByteLimit(limit);
+        ASSERT_EQ(loaded.appendPacket(bytesOf(sound), true), DBIERR_NONE);
+        EXPECT_EQ(loaded.liveCount(), 3u);
+        EXPECT_EQ(stream(loaded), sound);
+    }
 }
 }  // namespace

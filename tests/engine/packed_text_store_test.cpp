@@ -193,3 +193,72 @@ TEST(LoadedRows, AreStoredAsARecordBufferWouldHoldThem) {
 }
 
 }  // namespace
+
+namespace {
+// A loaded text ends at its first zero byte wherever that lies: texts are copied and scanned a
+// word at a time, so every length around the word sizes is tried with no zero and with a zero
+// at each position, and again with bytes of 0x01 and 0x80 beside the zero (values that a
+// word-wise zero test could mistake for one).
+TEST(LoadedRows, ATextEndsAtItsFirstZeroByteWhateverItsLength) {
+    DSBASE table;
+    DSFLDDesc fields[2] = {makeDescriptor("A", fldZSTRING, 70), makeDescriptor("B", fldZSTRING, 5)};
+    ASSERT_EQ(table.defineTable(2, fields, "Texts"), DBIERR_NONE);
+    const std::size_t aOffset = static_cast<std::size_t>(table.fields()[0].iFldOffsInRec);
+    const std::size_t bOffset = static_cast<std::size_t>(table.fields()[1].iFldOffsInRec);
+    const std::string second = "tail";
+    for (const unsigned char filler : {'x', '\x01', '\x80'}) {
+        for (std::size_t length = 0; length <= 70; ++length) {
+            for (std::size_t zero = 0; zero <= length; ++zero) {  // zero == length: none
+                std::string text(length, static_cast<char>(filler));
+                if (zero < length) text[zero] = '\0';
+                const RowValue values[2] = {
+                    {indValue, static_cast<std::int32_t>(length),
+                     reinterpret_cast<const unsigned char*>(text.data())},
+                    {indValue, static_cast<std::int32_t>(second.size()),
+                     reinterpret_cast<const unsigned char*>(second.data())}};
+                std::uint32_t r = 0;
+                ASSERT_EQ(table.storeLoadedRow(values, 0, &r), DBIERR_NONE);
+                Buffer back(table.recordLength(), 0xEE);
+                ASSERT_EQ(table.storeRead(r, back.data()), DBIERR_NONE);
+                const std::string kept(text.data(), zero);
+                ASSERT_EQ(std::string(reinterpret_cast<const char*>(back.data() + aOffset), zero),
+                          kept)
+                    << "length " << length << ", zero at " << zero;
+                for (std::size_t i = aOffset + zero; i < bOffset; ++i)
+                    ASSERT_EQ(back[i], 0) << "length " << length << ", zero at " << zero;
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.data() + bOffset), 4),
+                          second);
+            }
+        }
+    }
+}
+}  // namespace
+
+namespace {
+// Fixed and varying values are copied in overlapping words too: every length up to past the
+// width reads back whole, cut to the width, and zero-padded after it.
+TEST(LoadedRows, AVaryingValueKeepsEveryLengthUpToItsWidth) {
+    DSBASE table;
+    DSFLDDesc fields[1] = {makeDescriptor("DATA", fldVARBYTES, 70)};
+    ASSERT_EQ(table.defineTable(1, fields, "Bytes"), DBIERR_NONE);
+    const std::size_t offset = static_cast<std::size_t>(table.fields()[0].iFldOffsInRec);
+    const std::size_t storage = static_cast<std::size_t>(table.fields()[0].iFldLen);
+    std::string bytes;
+    for (int i = 0; i < 80; ++i) bytes += static_cast<char>(i * 7 + 1);
+    for (std::size_t length = 0; length <= 80; ++length) {
+        const RowValue value{indValue, static_cast<std::int32_t>(length),
+                             reinterpret_cast<const unsigned char*>(bytes.data())};
+        std::uint32_t r = 0;
+        ASSERT_EQ(table.storeLoadedRow(&value, 0, &r), DBIERR_NONE);
+        Buffer back(table.recordLength(), 0xEE);
+        ASSERT_EQ(table.storeRead(r, back.data()), DBIERR_NONE);
+        const std::size_t kept = std::min<std::size_t>(length, 70);
+        EXPECT_EQ(back[offset] | (back[offset + 1] << 8), static_cast<int>(kept)) << length;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.data() + offset + 2), kept),
+                  bytes.substr(0, kept))
+            << length;
+        for (std::size_t i = offset + 2 + kept; i < offset + storage; ++i)
+            ASSERT_EQ(back[i], 0) << "length " << length << ", byte " << i;
+    }
+}
+}  // namespace
