@@ -25,6 +25,7 @@
 #include "interchange/StationFileOpening.h"
 #include "interchange/StationImport.h"
 #include "interchange/StationListExport.h"
+#include "interchange/TextDecoding.h"
 #include "platform/FileDialogService.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Unicode.h"
@@ -313,7 +314,11 @@ void StationListFiles::importStationList(const std::u16string& path, bool oneOfS
         FWindow.showStation(shown);
     }
 
-    showOutcome(path, oneOfSeveral, importSummaryText(report));
+    // A list without a byte-order mark that is no UTF-8 is read as code page 936: the user can
+    // tell from the summary when the names came in garbled.
+    std::u16string summary = importSummaryText(report);
+    if (import.reading.encoding == TextEncoding::CodePage936) summary += u"；按 GBK 编码读取";
+    showOutcome(path, oneOfSeveral, summary);
 }
 
 // ---- Drops -----------------------------------------------------------------------------------

@@ -317,6 +317,11 @@ TEST_F(StationFilesTest, TheSummaryCountsTheValuesStoredWithReplacedCharacters) 
          "#EXTINF:-1,中国之声\nhttp://radio.example/zg\n",
          "名称被截断 0 个；字符被替换 2 个"},
         {"#EXTINF:-1,中国之声 Café\nhttp://radio.example/zg\n", "名称被截断 0 个"},
+        // No UTF-8 (中国之声 in code page 936): the summary says how the list was read.
+        {"#EXTINF:-1,\xD6\xD0\xB9\xFA\xD6\xAE\xC9\xF9\nhttp://radio.example/zg\n",
+         "名称被截断 0 个；按 GBK 编码读取"},
+        // Cut short inside its last character: still UTF-8.
+        {"#EXTINF:-1,中国之声\nhttp://radio.example/zg\n#EXTINF:-1,音\xE4\xB9", "名称被截断 0 个"},
     };
     for (const Case& c : cases) {
         restartEmpty();
@@ -325,7 +330,7 @@ TEST_F(StationFilesTest, TheSummaryCountsTheValuesStoredWithReplacedCharacters) 
         const std::string summary = utf8(boxes.boxes().front().text);
         EXPECT_TRUE(summary.ends_with(c.summaryEnd)) << summary;
     }
-    EXPECT_EQ(workingFile().value(0, u"电台名称"), u"中国之声 Café");
+    EXPECT_EQ(workingFile().value(0, u"电台名称"), u"中国之声");
 }
 
 // A long list goes in chunks (with a progress dialog between them) and arrives whole.
