@@ -110,7 +110,9 @@ TEST_F(EntryChecksTest, AnAddressThatLeadsNowhereIsRefused) {
             EXPECT_EQ(form->LabeledEdit3->text().toStdU16String(), c.address);
             const StoredTable stored = workingFile();
             ASSERT_EQ(stored.rows.size(), modify ? 1u : 0u);
-            if (modify) EXPECT_EQ(stored.value(0, u"电台地址"), u"http://radio.example/kept");
+            if (modify) {
+                EXPECT_EQ(stored.value(0, u"电台地址"), u"http://radio.example/kept");
+            }
         }
     }
 

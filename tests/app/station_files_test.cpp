@@ -115,7 +115,9 @@ TEST_F(StationFilesTest, AppendingAStationFileSkipsDuplicates) {
         boxes.queueAnswer(c.answer);
         form->openFiles({c.path});
         ASSERT_EQ(boxes.boxes().size(), c.outcome != nullptr ? 2u : 1u);
-        if (c.outcome != nullptr) EXPECT_EQ(boxes.boxes()[1].text, c.outcome);
+        if (c.outcome != nullptr) {
+            EXPECT_EQ(boxes.boxes()[1].text, c.outcome);
+        }
         EXPECT_EQ(tableNames(), c.names);
         EXPECT_EQ(workingFile().names(), c.names);
     }

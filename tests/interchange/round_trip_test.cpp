@@ -213,7 +213,9 @@ TEST(StationListExport, AStationTheFormatCannotHoldIsLeftOutAndCounted) {
         ASSERT_TRUE(reading.ok());
         ASSERT_EQ(reading.entries.size(), list.written);
         EXPECT_EQ(u8(reading.entries.back().address), "http://plain.example/");
-        if (c.notCarried == 0) EXPECT_EQ(u8(reading.entries[0].address), "#http://hash.example/");
+        if (c.notCarried == 0) {
+            EXPECT_EQ(u8(reading.entries[0].address), "#http://hash.example/");
+        }
     }
     EXPECT_EQ(notCarriedText(2), u"2 个电台无法写入该格式");
 }
