@@ -15,10 +15,12 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -178,6 +180,29 @@ struct StoredTable {
 };
 
 StoredTable readStationFile(const std::u16string& path);
+
+// Runs `act` once from the window's events during the import about to start, the `pass`-th time
+// they run: every progress step lets them run once.
+class DuringImport {
+  public:
+    DuringImport(int pass, std::function<void()> act) : FAct(std::move(act)) {
+        FTimer.setInterval(0);
+        QObject::connect(&FTimer, &QTimer::timeout, [this, pass] {
+            if (++FPasses < pass) return;
+            FTimer.stop();
+            FAct();
+            FActed = true;
+        });
+        FTimer.start();
+    }
+    bool acted() const { return FActed; }
+
+  private:
+    QTimer FTimer;
+    std::function<void()> FAct;
+    int FPasses = 0;
+    bool FActed = false;
+};
 
 class WindowTest : public ::testing::Test {
   protected:

@@ -54,29 +54,6 @@ class ImportProgressTest : public StationFilesTest {
     }
 };
 
-// Runs `act` once from the window's events during the import about to start, the `pass`-th time
-// they run: every progress step lets them run once.
-class DuringImport {
-  public:
-    DuringImport(int pass, std::function<void()> act) : FAct(std::move(act)) {
-        FTimer.setInterval(0);
-        QObject::connect(&FTimer, &QTimer::timeout, [this, pass] {
-            if (++FPasses < pass) return;
-            FTimer.stop();
-            FAct();
-            FActed = true;
-        });
-        FTimer.start();
-    }
-    bool acted() const { return FActed; }
-
-  private:
-    QTimer FTimer;
-    std::function<void()> FAct;
-    int FPasses = 0;
-    bool FActed = false;
-};
-
 // 取消 in the progress box of every kind of import: the import stops, what it added is undone (a
 // replaced list comes back), the window goes on with the station it showed, and a box says so.
 TEST_F(ImportProgressTest, CancellingUndoesEveryKindOfImport) {

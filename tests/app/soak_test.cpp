@@ -36,7 +36,6 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -145,27 +144,6 @@ class ChoosingBoxes : public RecordingMessageBoxService {
     std::vector<MessageBoxAnswer> FAnswers;
     std::optional<MessageBoxAnswer> FAlways;
     bool FEscapeNext = false;
-};
-
-// Runs `act` once, the first time the window's events run during the import that follows (they
-// run between two of its progress steps).
-class DuringImport {
-  public:
-    explicit DuringImport(std::function<void()> act) : FAct(std::move(act)) {
-        FTimer.setInterval(0);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            FTimer.stop();
-            FAct();
-            FActed = true;
-        });
-        FTimer.start();
-    }
-    bool acted() const { return FActed; }
-
-  private:
-    QTimer FTimer;
-    std::function<void()> FAct;
-    bool FActed = false;
 };
 
 class SoakTest : public ::testing::Test {
@@ -594,7 +572,7 @@ class SoakTest : public ::testing::Test {
         std::vector<Station> entries;
         const QString path = writeLongList(&entries);
         expectBoxes({kImportCancelled});
-        DuringImport cancel([this] {
+        DuringImport cancel(1, [this] {
             auto* progress = form->findChild<QProgressDialog*>();
             ASSERT_NE(progress, nullptr);
             QPushButton* button = progress->findChild<QPushButton*>();
@@ -613,7 +591,7 @@ class SoakTest : public ::testing::Test {
         appendNew(entries);
         FWorkingFileExpected = true;
         if (editMode()) inputsLoaded();
-        DuringImport quit([this] { QTest::mouseClick(form->BitBtn4, Qt::LeftButton); });
+        DuringImport quit(1, [this] { QTest::mouseClick(form->BitBtn4, Qt::LeftButton); });
         boxes.alwaysAnswer(MessageBoxAnswer::No);
         form->openFiles({path});
         boxes.alwaysAnswer(std::nullopt);
