@@ -262,9 +262,10 @@ TEST_F(StationFilesTest, ARefusedFileLeavesTheListAsItWas) {
         EXPECT_NE(box.text.find(c.path.toStdU16String()), std::u16string::npos) << utf8(box.text);
         EXPECT_NE(utf8(box.text).find(c.reason), std::string::npos) << utf8(box.text);
         // A damaged packet is named in Chinese alone, without the engine's English text.
-        if (c.box != nullptr)
+        if (c.box != nullptr) {
             EXPECT_EQ(utf8(box.text),
                       std::string(c.box) + "“" + c.path.toStdString() + "”：" + c.reason);
+        }
         EXPECT_EQ(tableNames(), (std::vector<std::u16string>{u"A"}));
         EXPECT_EQ(workingFile().names(), before);
     }
