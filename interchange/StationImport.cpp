@@ -104,7 +104,9 @@ bool appendTaken(TClientDataSet& table, std::span<const StationValues> stations,
         }
     }
     chunk.flush();
-    return true;
+    // One last step with the table whole: a stop asked for after the last full step (while the
+    // last stations went in) is still honoured.
+    return !progress || progress(done);
 }
 
 // Converts entry after entry and appends the stations taken, a progress step at a time.
@@ -126,6 +128,8 @@ class TableImport final : public PlaylistEntrySink {
     }
     ImportReport finish() {
         FChunk.flush();
+        // One last step with the table whole, as in appendTaken.
+        if (FProgress && !FProgress(FReport.entries)) throw ImportCancelled{};
         return std::move(FReport);
     }
 

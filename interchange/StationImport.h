@@ -26,9 +26,9 @@ class DuplicateAddressIndex;
 // The 20 values as AppendRecord takes them.
 std::vector<TVarRec> stationRecord(const StationValues& station);
 
-// Called with the count of entries done after every kImportProgressStep entries, when the table
-// is whole (a window paints and handles its events from it). Answering false stops the import,
-// which is then undone.
+// Called with the count of entries done after every kImportProgressStep entries and once more when
+// every entry is in, each time with the table whole (a window paints and handles its events from
+// it). Answering false stops the import, which is then undone.
 inline constexpr std::size_t kImportProgressStep = 500;
 using ImportProgress = std::function<bool(std::size_t entriesDone)>;
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "interchange/StationImport.h"
 #include "tests/app/StationFilesTestSupport.h"
 
 namespace {
@@ -137,6 +138,23 @@ TEST_F(ImportProgressTest, CancellingUndoesEveryKindOfImport) {
         EXPECT_EQ(workingFile().names(), before);
         EXPECT_EQ(form->LabeledEdit1->text(), QString()) << "the file's name is not taken";
     }
+}
+
+// 取消 pressed after the last full step, while the last entries go in, still undoes the import:
+// the import looks at the window's events once more when every entry is in.
+TEST_F(ImportProgressTest, CancellingAfterTheLastFullStepStillUndoesTheImport) {
+    const QString playlist = writeLongPlaylist();
+    const int lastPass = kLongList / static_cast<int>(kImportProgressStep) + 1;
+    showWindow();
+    addStations({u"A"});
+    boxes.clear();
+    DuringImport cancel(lastPass, [&] { progressBox()->findChild<QPushButton*>()->click(); });
+    form->openFiles({playlist});
+    EXPECT_TRUE(cancel.acted());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes().back().text, u"已取消导入，未添加任何电台。");
+    EXPECT_EQ(tableNames(), (std::vector<std::u16string>{u"A"}));
+    EXPECT_EQ(workingFile().names(), (std::vector<std::u16string>{u"A"}));
 }
 
 // Closing the window (with 退出 or its close button) while an import runs asks first, with the

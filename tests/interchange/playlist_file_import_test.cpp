@@ -84,7 +84,8 @@ TEST_F(PlaylistFileImport, StationsArriveInOrderWithTheirOwnValues) {
     EXPECT_EQ(import.report.invalidAddress, 1u);
     EXPECT_EQ(import.report.noAddress, 1u);
     EXPECT_EQ(import.report.imported, 1582u);
-    EXPECT_EQ(progress, (std::vector<std::size_t>{500, 1000, 1500}));
+    // Every full step, then one last step with every entry in.
+    EXPECT_EQ(progress, (std::vector<std::size_t>{500, 1000, 1500, 1601}));
     ASSERT_EQ(table.RecordCount(), 1583);
     EXPECT_EQ(table.ChangeCount(), 1582);
 
