@@ -89,10 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Table table;
     DuplicateAddressIndex addresses;
-    std::size_t steps = 0;
+    std::vector<std::size_t> steps;
     const PlaylistImport import =
         importPlaylistInto(table.dataSet, bytes, u"", chosen, addresses, [&](std::size_t done) {
-            check(done == ++steps * kImportProgressStep);
+            steps.push_back(done);
             return !stopAtOnce;
         });
     if (!import.ok()) {
@@ -102,6 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const ImportReport& report = import.report;
+    // A step after every full step of entries, then one last with every entry in.
+    check(!steps.empty() && steps.back() == report.entries);
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i)
+        check(steps[i] == (i + 1) * kImportProgressStep);
     check(report.imported + report.skipped() == report.entries);
     check(static_cast<std::size_t>(table.dataSet.RecordCount()) == report.imported);
     check(!importSummaryText(report).empty());
