@@ -39,13 +39,6 @@ consteval std::size_t fieldSize(std::u16string_view field) {
     return static_cast<std::size_t>(kStationSchema[at(field)].size);
 }
 
-bool hasControlCharacter(std::u16string_view text) {
-    for (char16_t c : text) {
-        if (c < 0x20) return true;
-    }
-    return false;
-}
-
 SkipReason addressSkip(std::u16string_view address) {
     switch (addressFault(address)) {
         case AddressFault::None:

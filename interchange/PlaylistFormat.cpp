@@ -20,13 +20,6 @@ constexpr StationColumn kAllCarried[] = {C::Name,    C::Url,      C::Country, C:
 
 // A control character cannot stand in an address of a line-based format or of XML: the address
 // would read back as another one, or not at all.
-bool hasControlCharacter(std::u16string_view text) {
-    for (char16_t c : text) {
-        if (c < 0x20 || c == 0x7F) return true;
-    }
-    return false;
-}
-
 bool lineOrXmlFormatCarries(const StationEntry& entry) {
     return !hasControlCharacter(entry.address);
 }

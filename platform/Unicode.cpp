@@ -106,6 +106,13 @@ bool isWellFormedUtf8(std::string_view bytes) {
     return true;
 }
 
+bool hasControlCharacter(std::u16string_view text) {
+    for (char16_t c : text) {
+        if (c < 0x20) return true;
+    }
+    return false;
+}
+
 std::string_view withoutCutUtf8Sequence(std::string_view bytes) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();

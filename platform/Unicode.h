@@ -13,6 +13,9 @@ std::string utf16ToUtf8(std::u16string_view text);
 // U+10FFFF, no sequence cut short at the end.
 bool isWellFormedUtf8(std::string_view bytes);
 
+// True when the text holds a control character (below U+0020).
+bool hasControlCharacter(std::u16string_view text);
+
 // `bytes` without a sequence cut short at their very end: when the last one to three bytes are
 // the start of a multi-byte sequence that could still become well-formed (a download that
 // stopped inside a character), they are left out; otherwise `bytes` as they are.
